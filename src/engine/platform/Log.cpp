@@ -1,0 +1,17 @@
+#include "engine/platform/Log.h"
+
+#include <cstdio>
+
+namespace hound {
+
+void Log::line(std::string_view text) { write(std::string(text)); }
+
+void Log::warning(std::string_view text) { write("warning: " + std::string(text)); }
+
+void Log::write(std::string text) {
+    if (!enabled_) return;
+    if (echo_) std::fprintf(stderr, "%s\n", text.c_str());
+    lines_.push_back(std::move(text));
+}
+
+}  // namespace hound
