@@ -1,0 +1,19 @@
+// The game-analytics client as the game sees it: named design events.
+#pragma once
+#include <string_view>
+
+namespace hound {
+
+// Main thread only. Sending never blocks the frame and never fails in a way the game sees.
+class AnalyticsClient {
+public:
+    virtual ~AnalyticsClient() = default;
+
+    // The menu calls this on every start; a client already initialised keeps its state.
+    virtual void initialize() = 0;
+
+    // `eventName` is sent as given, e.g. "Level_Started_3" or "GameLauched_MenuOnce".
+    virtual void designEvent(std::string_view eventName) = 0;
+};
+
+}  // namespace hound

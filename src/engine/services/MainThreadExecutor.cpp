@@ -1,0 +1,25 @@
+#include "engine/services/MainThreadExecutor.h"
+
+#include <cassert>
+
+namespace hound {
+
+void MainThreadExecutor::post(std::function<void()> action) {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(action));
+}
+
+void MainThreadExecutor::runPending() {
+    assert(!isRunning_ && "runPending called from inside one of its own actions");
+    {
+        std::lock_guard lock(mutex_);
+        running_.swap(posted_);
+    }
+    // Run outside the lock: an action may post, and other threads must not wait on the frame.
+    isRunning_ = true;
+    for (auto& action : running_) action();
+    running_.clear();
+    isRunning_ = false;
+}
+
+}  // namespace hound
