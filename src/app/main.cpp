@@ -1,1 +1,68 @@
-int main() { return 0; }
+// Hound: the game. `hound --headless` runs it without a window for tests,
+// replays and benchmarks (see docs/headless.md).
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Game.h"
+#include "app/Scenario.h"
+
+int main(int argc, char** argv) {
+    using namespace hound;
+    CLI::App cli{"Hound"};
+    bool headless = false;
+    RunOptions options;
+    std::string scenarioFile, dumpFile, dataDir;
+    cli.add_flag("--headless", headless, "run without a window or sound, driven by a scenario");
+    cli.add_option("--scene", options.scene, "start scene: build index, name or scene file");
+    cli.add_option("--scenario", scenarioFile, "scenario script (headless)");
+    cli.add_option("--dump", dumpFile, "where `dump` writes the state (default: stdout)");
+    cli.add_option("--data-dir", dataDir, "directory of the saved progress");
+    cli.add_option("--seed", options.seed, "seed of the random source");
+    cli.add_option("--frame-time", options.frameTime, "real seconds per frame (headless)")->check(CLI::PositiveNumber);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (!dataDir.empty()) options.dataDir = dataDir;
+
+    if (!headless) {
+        // Until the window exists, the game starts headless on the menu scene.
+        std::cout << "Hound: no window yet; running the menu headless for one second of game time.\n";
+        headless = true;
+        if (scenarioFile.empty()) scenarioFile = "";
+    }
+    options.headless = headless;
+
+    Scenario scenario;
+    if (!scenarioFile.empty()) {
+        std::ifstream in(scenarioFile);
+        if (!in) {
+            std::cerr << "cannot read the scenario " << scenarioFile << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto parsed = Scenario::parse(text.str(), error);
+        if (!parsed) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+        scenario = std::move(*parsed);
+    } else {
+        scenario.commands.push_back({0, "wait", "1"});
+    }
+
+    Game game(options);
+    if (std::string error = game.prepare(); !error.empty()) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    std::optional<std::filesystem::path> dump;
+    if (!dumpFile.empty()) dump = dumpFile;
+    return runScenario(game, scenario, dump);
+}

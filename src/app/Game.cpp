@@ -1,0 +1,77 @@
+#include "app/Game.h"
+
+#include <cstdlib>
+
+#include "engine/EngineClasses.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/RecordingAdClient.h"
+#include "engine/services/RecordingAnalyticsClient.h"
+#include "engine/services/Services.h"
+#include "engine/store/DataDir.h"
+#include "game/GameClasses.h"
+
+namespace hound {
+
+void registerAllClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerEngineClasses();
+    registerGameClasses();
+}
+
+Game::Game(RunOptions options) : options_(std::move(options)) {
+    registerAllClasses();
+    engine_ = std::make_unique<Engine>();
+    Engine& e = *engine_;
+    static bool captured = false;
+    if (!captured) {
+        e.statics.captureLaunchValues();
+        captured = true;
+    } else {
+        e.statics.reset();  // a second run in this process starts from launch values too
+    }
+    e.random.setSeed(options_.seed);
+    if (options_.headless) e.time.setFixedFrameTime(options_.frameTime);
+    e.log.setEcho(!options_.headless);
+    e.install<Input>();
+    e.install<Platform>();
+    e.install<Audio>();
+    e.install<SceneManager>();
+    auto realTime = [&e] { return e.time.realTime(); };
+    e.install<Services>(std::make_unique<RecordingAdClient>(realTime),
+                        std::make_unique<RecordingAnalyticsClient>(realTime));
+}
+
+Game::~Game() {
+    engine_.reset();
+    if (tempDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(*tempDir_, ec);
+    }
+}
+
+std::string Game::prepare() {
+    std::filesystem::path dir;
+    if (options_.dataDir) {
+        dir = *options_.dataDir;
+    } else if (options_.headless) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "hound-run-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) return "cannot make a temporary data directory in " + tmpl;
+        dir = tmpl;
+        tempDir_ = dir;
+    } else {
+        dir = defaultDataDir();
+    }
+    SettingsStore::OpenResult opened = SettingsStore::open(dir, engine_->log);
+    if (!opened) return opened.error;
+    engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened.store)));
+    return engine_->system<SceneManager>().loadProject(options_.assetsRoot);
+}
+
+std::string Game::startScene() { return engine_->system<SceneManager>().loadNow(options_.scene); }
+
+}  // namespace hound

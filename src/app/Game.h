@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace hound {
+
+struct RunOptions {
+    std::string scene = "0";                      // build index, name or scene file
+    std::optional<std::filesystem::path> dataDir;  // where the saved progress lives
+    std::uint64_t seed = 0;
+    double frameTime = 1.0 / 60;                  // headless: real seconds per frame
+    bool headless = true;
+    std::filesystem::path assetsRoot = HOUND_ASSETS_DIR;
+};
+
+// One run of the game: the engine with every system installed, the saved
+// progress open and the project's build list read. Headless runs without a
+// data directory keep their progress in a fresh temporary one, removed at the end,
+// so that a test never touches a player's progress.
+class Game {
+public:
+    explicit Game(RunOptions options);
+    ~Game();
+
+    // Opens the store and reads the project. Empty on success, else the error.
+    [[nodiscard]] std::string prepare();
+    // Loads the start scene. Empty on success, else the error.
+    [[nodiscard]] std::string startScene();
+
+    Engine& engine() { return *engine_; }
+    const RunOptions& options() const { return options_; }
+
+private:
+    RunOptions options_;
+    std::unique_ptr<Engine> engine_;
+    std::optional<std::filesystem::path> tempDir_;
+};
+
+// Registers the engine's and the game's classes once per process and remembers the
+// launch values of the class-wide fields.
+void registerAllClasses();
+
+}  // namespace hound

@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hound {
+
+class Game;
+
+// One line of a scenario script: its number and its words.
+struct ScenarioCommand {
+    int line = 0;
+    std::string verb;
+    std::string rest;  // everything after the verb, trimmed
+};
+
+// A scenario: one command a line, '#' comments. Parsed whole before the run,
+// so a misspelt verb stops it before anything happens.
+struct Scenario {
+    std::vector<ScenarioCommand> commands;
+    // Fills `error` with "scenario:LINE: message" and returns nullopt on a bad line.
+    static std::optional<Scenario> parse(const std::string& text, std::string& error);
+};
+
+// Runs a scenario headless against `game`. Returns the process exit code: 0 when
+// the scenario ends or the game quits, 1 on a scene load error, 2 on a scenario
+// error (message on stderr). `dumpFile` is the --dump file (empty: stdout).
+int runScenario(Game& game, const Scenario& scenario, const std::optional<std::filesystem::path>& dumpFile);
+
+}  // namespace hound

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/Object.h"
+
+namespace hound {
+
+class GameObject;
+class Transform;
+class FieldVisitor;
+struct ClassInfo;
+
+// A part of a game object: a transform, a collider, a behaviour... Every
+// component lists its scene fields once in `fields()`; that one list serves the
+// scene loader, the state dump and the runner's `set`.
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const ClassInfo& classInfo() const { return *classInfo_; }
+
+    // Components that can be switched off (behaviours, colliders, cameras...) honour this;
+    // a transform is always on.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+
+    // The scene fields of this class, by their names in the game. Subclasses call
+    // their base's fields() first.
+    virtual void fields(FieldVisitor&) {}
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Engine internals.
+    void setEnabledQuiet(bool on) { enabled_ = on; }  // while building, before anything is live
+    void attach(GameObject& owner, const ClassInfo& info, std::uint64_t sequence);
+    std::uint64_t sequence() const { return sequence_; }
+
+protected:
+    Component() = default;
+    // Called when `enabled` changes while the owner's state allows it to matter.
+    virtual void onEnabledChanged() {}
+
+private:
+    GameObject* gameObject_ = nullptr;
+    const ClassInfo* classInfo_ = nullptr;
+    std::uint64_t sequence_ = 0;  // creation order, for ties in execution order
+    bool enabled_ = true;
+};
+
+}  // namespace hound

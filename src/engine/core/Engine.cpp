@@ -1,0 +1,80 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+namespace hound {
+
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine& engine() {
+    HOUND_ASSERT(g_engine, "no engine: make a hound::Engine before any scene object");
+    return *g_engine;
+}
+
+bool engineExists() { return g_engine != nullptr; }
+
+HandleTable& handleTable() { return engine().handles; }
+
+Engine::Engine() {
+    HOUND_ASSERT(!g_engine, "only one engine may exist at a time");
+    g_engine = this;
+}
+
+Engine::~Engine() {
+    world.unloadActiveScene();
+    routines.clear();
+    delayedCalls.clear();
+    systems_.clear();
+    store_.reset();  // closing saves
+    g_engine = nullptr;
+}
+
+void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+    HOUND_ASSERT(!systems_.count(type), "engine system installed twice");
+    ordered_.push_back(system.get());
+    std::stable_sort(ordered_.begin(), ordered_.end(),
+                     [](const EngineSystem* a, const EngineSystem* b) { return a->stageOrder() < b->stageOrder(); });
+    systems_.emplace(type, std::move(system));
+}
+
+void Engine::applicationFocus(bool hasFocus) { world.broadcastFocus(hasFocus); }
+
+void Engine::applicationPause(bool paused) { world.broadcastPause(paused); }
+
+// The frame, in the order every behaviour can rely on.
+void Engine::frame(double realDelta) {
+    time.beginFrame(realDelta);
+
+    // Input: what arrived between frames reaches the game now.
+    running_.swap(nextFrame_);
+    for (auto& fn : running_) fn();
+    running_.clear();
+    for (EngineSystem* s : ordered_) s->input();
+
+    world.runStart();
+
+    while (time.nextFixedStep()) {
+        world.runFixedUpdate();
+        for (EngineSystem* s : ordered_) s->fixedStep();
+    }
+    time.endFixedSteps();
+
+    world.runUpdate();
+
+    routines.resumeDue();
+    delayedCalls.runDue();
+
+    for (EngineSystem* s : ordered_) s->animate();
+
+    world.runLateUpdate();
+
+    for (EngineSystem* s : ordered_) s->render();
+
+    // End of frame: destruction, then the scene switch (its systems hook in here).
+    world.destroyDue();
+    for (EngineSystem* s : ordered_) s->endFrame();
+}
+
+}  // namespace hound

@@ -1,0 +1,97 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Random.h"
+#include "engine/core/Statics.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Asset.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/time/DelayedCalls.h"
+#include "engine/time/RoutineScheduler.h"
+#include "engine/time/Time.h"
+
+namespace hound {
+
+// The one context of a run: everything the game calls on lives here, and the
+// engine has no other globals. Made by the app (or a test) before any object.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+
+    // Runs one frame, in this order: input; Start of new behaviours; the fixed steps
+    // due (FixedUpdate, then each system's step and contacts); Update; due routines
+    // and delayed calls; animation; LateUpdate; render; end of frame (destruction,
+    // scene switch).
+    void frame(double realDelta = 0);
+
+    // Subsystems, one per type, made once and kept for the run.
+    template <class T>
+    T& system() {
+        auto it = systems_.find(typeid(T));
+        HOUND_ASSERT(it != systems_.end(), "engine system not installed");
+        return static_cast<T&>(*it->second);
+    }
+    template <class T>
+    T* findSystem() {
+        auto it = systems_.find(typeid(T));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T, class... A>
+    T& install(A&&... args) {
+        auto p = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *p;
+        addSystem(typeid(T), std::move(p));
+        return ref;
+    }
+    const std::vector<EngineSystem*>& systems() const { return ordered_; }
+
+    // Runs `fn` at the start of the next frame's input stage (used by the
+    // runner's input commands and by clients that call back from other threads).
+    void atNextFrame(std::function<void()> fn) { nextFrame_.push_back(std::move(fn)); }
+
+    void applicationFocus(bool hasFocus);
+    void applicationPause(bool paused);
+
+    HandleTable handles;  // first member: made first, gone last
+    Log log;
+    Time time;
+    Random random;
+    Statics statics;
+    Layers layers;
+    AssetRegistry assets;
+    World world;
+    RoutineScheduler routines{time};
+    DelayedCalls delayedCalls{time};
+
+    // The saved progress; the app opens it before the first scene.
+    SettingsStore& store() {
+        HOUND_ASSERT(store_, "the settings store is not open");
+        return *store_;
+    }
+    void setStore(std::unique_ptr<SettingsStore> store) { store_ = std::move(store); }
+    bool hasStore() const { return store_ != nullptr; }
+
+private:
+    void addSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+
+    std::unique_ptr<SettingsStore> store_;
+    std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> ordered_;
+    std::vector<std::function<void()>> nextFrame_, running_;
+};
+
+// The running engine. Asserts that one exists.
+Engine& engine();
+bool engineExists();
+
+}  // namespace hound

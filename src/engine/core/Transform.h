@@ -1,0 +1,92 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/math.h"
+
+namespace hound {
+
+enum class Space { Self, World };
+
+// Position, rotation and scale of a game object, relative to its parent.
+// Left-handed, +Y up, +Z forward, metres; angles in degrees, Euler angles read
+// back in [0, 360).
+class Transform final : public Component {
+public:
+    static constexpr const char* kTypeName = "Transform";
+
+    // Hierarchy. Children keep their order; reparenting keeps the world pose
+    // unless `worldPositionStays` is false.
+    Transform* parent() const { return parent_; }
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // A descendant by a name path ("Body/Head"), active or not; null when absent.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    bool IsChildOf(const Transform& ancestor) const;
+    Transform& root();
+
+    // Local pose.
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p);
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q);
+    Vec3 localEulerAngles() const;
+    void setLocalEulerAngles(Vec3 degrees);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s);
+    void setLocalPositionAndRotation(Vec3 p, Quat q);
+
+    // World pose.
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    Quat rotation() const;
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const;
+    void setEulerAngles(Vec3 degrees);
+    Vec3 lossyScale() const;
+    void setPositionAndRotation(Vec3 p, Quat q);
+
+    Vec3 forward() const;
+    Vec3 right() const;
+    Vec3 up() const;
+
+    void LookAt(Vec3 worldPoint, Vec3 worldUp = kUp);
+    void LookAt(const Transform& target, Vec3 worldUp = kUp) { LookAt(target.position(), worldUp); }
+    void Rotate(Vec3 eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(Vec3 axis, float degrees, Space relativeTo = Space::Self);
+    void RotateAround(Vec3 point, Vec3 axis, float degrees);
+    void Translate(Vec3 offset, Space relativeTo = Space::Self);
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const;  // rotation only
+    Vec3 InverseTransformDirection(Vec3 world) const;
+    Vec3 TransformVector(Vec3 local) const;     // rotation and scale
+    const Mat4& localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+
+    // Set whenever this transform or an ancestor moves; whoever mirrors the pose
+    // (a rigid body, the renderer) clears it after reading.
+    bool hasChanged = true;
+
+    // Engine internals: detach from the parent without any pose change (destruction).
+    void detachFromParent();
+
+private:
+    void markDirty();
+
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable Mat4 world_{1};
+    mutable bool worldDirty_ = true;
+};
+
+}  // namespace hound

@@ -1,0 +1,24 @@
+#include "engine/scene/Asset.h"
+
+#include "engine/scene/LoadError.h"
+
+namespace hound {
+
+const AssetBase& AssetRegistry::load(const AssetKind& kind, std::string_view path) {
+    std::string key = std::string(kind.name) + ":" + std::string(path);
+    if (auto it = assets_.find(key); it != assets_.end()) return *it->second;
+    if (path.empty()) throw LoadError(std::string("empty ") + kind.name + " path");
+    if (path.find("..") != std::string_view::npos || path.front() == '/')
+        throw LoadError(std::string(kind.name) + " \"" + std::string(path) + "\": paths stay inside the assets folder");
+    std::filesystem::path file = root_ / std::filesystem::path(std::string(path));
+    if (!std::filesystem::is_regular_file(file))
+        throw LoadError(std::string("missing ") + kind.name + " \"" + std::string(path) + "\" (no file " +
+                        file.string() + ")");
+    std::unique_ptr<AssetBase> asset = kind.load(file, path);
+    asset->setPath(std::string(path));
+    AssetBase& ref = *asset;
+    assets_.emplace(std::move(key), std::move(asset));
+    return ref;
+}
+
+}  // namespace hound

@@ -1,0 +1,416 @@
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <set>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/BuildContext.h"
+#include "engine/scene/Callback.h"
+#include "engine/scene/LoadError.h"
+#include "engine/scene/Paths.h"
+#include "engine/scene/Template.h"
+
+namespace hound {
+
+using nlohmann::json;
+
+std::string describeJson(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return "a value";
+    }
+}
+
+json floatJson(float value) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    *end = '\0';
+    double d = std::strtod(buf, nullptr);
+    if (d == static_cast<double>(static_cast<long long>(d)) && std::abs(d) < 1e15)
+        return static_cast<long long>(d) == 0 && std::signbit(d) ? json(0) : json(static_cast<long long>(d));
+    return d;
+}
+
+namespace {
+
+[[noreturn]] void fail(const std::string& where, const char* field, const std::string& message) {
+    std::string at = where;
+    if (field && *field) at += (at.empty() ? "" : " ") + std::string("field \"") + field + "\"";
+    throw LoadError(at + ": " + message);
+}
+
+std::string expected(const char* what, const json& j) { return std::string("expected ") + what + ", got " + describeJson(j); }
+
+// Reads one value; `name` is the field (empty for list elements, whose position is
+// already in `where`).
+class Reader final : public FieldVisitor {
+public:
+    Reader(const json* object, const json* element, BuildContext& ctx, GameObject* root, std::string where)
+        : object_(object), element_(element), ctx_(ctx), root_(root), where_(std::move(where)) {}
+
+    const json* take(const char* name) {
+        if (element_) return element_;
+        auto it = object_->find(name);
+        if (it == object_->end()) return nullptr;
+        used_.insert(name);
+        return &*it;
+    }
+    const std::set<std::string>& used() const { return used_; }
+
+    void visit(const char* name, bool& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_boolean()) fail(where_, name, expected("true or false", *j));
+            v = j->get<bool>();
+        }
+    }
+    void visit(const char* name, int& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_number_integer()) fail(where_, name, expected("an integer", *j));
+            long long x = j->get<long long>();
+            if (x < INT_MIN || x > INT_MAX) fail(where_, name, "integer out of range");
+            v = static_cast<int>(x);
+        }
+    }
+    void visit(const char* name, float& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_number()) fail(where_, name, expected("a number", *j));
+            v = j->get<float>();
+        }
+    }
+    void visit(const char* name, std::string& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_string()) fail(where_, name, expected("a string", *j));
+            v = j->get<std::string>();
+        }
+    }
+    template <int N, class V>
+    void numbers(const char* name, V& v, const char* what) {
+        if (const json* j = take(name)) {
+            if (!j->is_array() || j->size() != N) fail(where_, name, expected(what, *j));
+            for (int i = 0; i < N; ++i) {
+                if (!(*j)[i].is_number()) fail(where_, name, expected(what, *j));
+                v[i] = (*j)[i].get<float>();
+            }
+        }
+    }
+    void visit(const char* name, Vec2& v) override { numbers<2>(name, v, "[x, y]"); }
+    void visit(const char* name, Vec3& v) override { numbers<3>(name, v, "[x, y, z]"); }
+    void visit(const char* name, Color& c) override {
+        if (const json* j = take(name)) {
+            if (!j->is_array() || (j->size() != 3 && j->size() != 4)) fail(where_, name, expected("[r, g, b] or [r, g, b, a]", *j));
+            float rgba[4] = {1, 1, 1, 1};
+            for (std::size_t i = 0; i < j->size(); ++i) {
+                if (!(*j)[i].is_number()) fail(where_, name, expected("[r, g, b, a] numbers", *j));
+                rgba[i] = (*j)[i].get<float>();
+            }
+            c = {rgba[0], rgba[1], rgba[2], rgba[3]};
+        }
+    }
+    void visit(const char* name, RefField ref) override {
+        if (const json* j = take(name)) {
+            if (j->is_null()) {
+                *ref.handle = Handle{};
+                return;
+            }
+            if (!j->is_string()) fail(where_, name, expected("a path or null", *j));
+            ctx_.refs.push_back({ref.handle, j->get<std::string>(), ref, root_, fieldWhere(name)});
+        }
+    }
+    void visit(const char* name, AssetField a) override {
+        if (const json* j = take(name)) {
+            if (j->is_null()) {
+                *a.asset = nullptr;
+                a.path->clear();
+                return;
+            }
+            if (!j->is_string()) fail(where_, name, expected(std::string("a ").append(a.kind->name).append(" path").c_str(), *j));
+            try {
+                *a.asset = &ctx_.assets->load(*a.kind, j->get<std::string>());
+            } catch (const LoadError& e) {
+                fail(where_, name, e.what());
+            }
+            *a.path = j->get<std::string>();
+            if (a.kind == &Template::kAssetKind) ctx_.templates.push_back(static_cast<const Template*>(*a.asset));
+        }
+    }
+    void visit(const char* name, EnumField e) override {
+        if (const json* j = take(name)) {
+            if (!j->is_string()) fail(where_, name, expected("a name", *j));
+            std::string s = j->get<std::string>();
+            for (std::size_t i = 0; i < e.names.size(); ++i)
+                if (e.names[i] == s) {
+                    e.set(e.value, static_cast<int>(i));
+                    return;
+                }
+            std::string all;
+            for (auto n : e.names) all += (all.empty() ? "" : ", ") + std::string(n);
+            fail(where_, name, "unknown value \"" + s + "\" (one of: " + all + ")");
+        }
+    }
+    void visit(const char* name, ListField l) override {
+        if (const json* j = take(name)) {
+            if (!j->is_array()) fail(where_, name, expected("an array", *j));
+            l.resize(l.list, j->size());
+            for (std::size_t i = 0; i < j->size(); ++i) {
+                Reader element(nullptr, &(*j)[i], ctx_, root_, fieldWhere(name) + "[" + std::to_string(i) + "]");
+                l.visitElement(l.list, i, element);
+            }
+        }
+    }
+    void visit(const char* name, RecordField r) override {
+        if (const json* j = take(name)) {
+            if (!j->is_object()) fail(where_, name, expected("an object", *j));
+            readFields(r.visit, r.record, *j, ctx_, root_, fieldWhere(name));
+        }
+    }
+    void visit(const char* name, std::vector<Callback>& callbacks) override {
+        if (const json* j = take(name)) {
+            if (!j->is_array()) fail(where_, name, expected("an array of {target, method, arg}", *j));
+            callbacks.resize(j->size());
+            for (std::size_t i = 0; i < j->size(); ++i) {
+                const json& c = (*j)[i];
+                std::string at = fieldWhere(name) + "[" + std::to_string(i) + "]";
+                if (!c.is_object() || !c.contains("target") || !c["target"].is_string() || !c.contains("method") ||
+                    !c["method"].is_string())
+                    fail(at, nullptr, "expected {\"target\": \"PATH:Component\", \"method\": \"Name\"}");
+                for (auto& [k, v] : c.items())
+                    if (k != "target" && k != "method" && k != "arg") fail(at, nullptr, "unknown key \"" + k + "\"");
+                callbacks[i].method = c["method"].get<std::string>();
+                std::optional<json> arg;
+                if (c.contains("arg")) arg = c["arg"];
+                ctx_.callbacks.push_back({&callbacks[i], c["target"].get<std::string>(), arg, root_, at});
+            }
+        }
+    }
+
+private:
+    std::string fieldWhere(const char* name) const {
+        if (!name || !*name) return where_;
+        return where_ + (where_.empty() ? "" : " ") + "field \"" + name + "\"";
+    }
+
+    const json* object_;
+    const json* element_;
+    BuildContext& ctx_;
+    GameObject* root_;
+    std::string where_;
+    std::set<std::string> used_;
+};
+
+class Writer final : public FieldVisitor {
+public:
+    explicit Writer(json& out, bool element = false) : out_(out), element_(element) {}
+
+    void put(const char* name, json v) {
+        if (element_)
+            out_ = std::move(v);
+        else
+            out_[name] = std::move(v);
+    }
+    void visit(const char* n, bool& v) override { put(n, v); }
+    void visit(const char* n, int& v) override { put(n, v); }
+    void visit(const char* n, float& v) override { put(n, floatJson(v)); }
+    void visit(const char* n, std::string& v) override { put(n, v); }
+    void visit(const char* n, Vec2& v) override { put(n, json::array({floatJson(v.x), floatJson(v.y)})); }
+    void visit(const char* n, Vec3& v) override {
+        put(n, json::array({floatJson(v.x), floatJson(v.y), floatJson(v.z)}));
+    }
+    void visit(const char* n, Color& c) override {
+        put(n, json::array({floatJson(c.r), floatJson(c.g), floatJson(c.b), floatJson(c.a)}));
+    }
+    void visit(const char* n, RefField r) override {
+        Object* o = handleTable().resolve(*r.handle);
+        if (!o) return put(n, nullptr);
+        if (auto* g = dynamic_cast<GameObject*>(o)) return put(n, objectPath(*g));
+        if (auto* c = dynamic_cast<Component*>(o)) return put(n, componentPath(*c));
+        put(n, nullptr);
+    }
+    void visit(const char* n, AssetField a) override {
+        put(n, *a.asset ? json((*a.asset)->path()) : json(nullptr));
+    }
+    void visit(const char* n, EnumField e) override {
+        int i = e.get(e.value);
+        put(n, i >= 0 && static_cast<std::size_t>(i) < e.names.size() ? json(std::string(e.names[static_cast<std::size_t>(i)])) : json(i));
+    }
+    void visit(const char* n, ListField l) override {
+        json arr = json::array();
+        for (std::size_t i = 0, size = l.size(l.list); i < size; ++i) {
+            json e;
+            Writer w(e, true);
+            l.visitElement(l.list, i, w);
+            arr.push_back(std::move(e));
+        }
+        put(n, std::move(arr));
+    }
+    void visit(const char* n, RecordField r) override { put(n, writeFields(r.visit, r.record)); }
+    void visit(const char* n, std::vector<Callback>& callbacks) override {
+        json arr = json::array();
+        for (const Callback& cb : callbacks) {
+            json c;
+            Component* t = cb.target.get();
+            c["target"] = t ? json(componentPath(*t)) : json(nullptr);
+            c["method"] = cb.method;
+            arr.push_back(std::move(c));
+        }
+        put(n, std::move(arr));
+    }
+
+private:
+    json& out_;
+    bool element_;
+};
+
+}  // namespace
+
+void readFields(void (*visit)(void*, FieldVisitor&), void* target, const json& object, BuildContext& ctx,
+                GameObject* root, const std::string& where, const std::vector<std::string>& ignoredKeys) {
+    if (!object.is_object()) throw LoadError(where + ": " + expected("an object", object));
+    Reader reader(&object, nullptr, ctx, root, where);
+    visit(target, reader);
+    for (auto& [key, value] : object.items()) {
+        if (reader.used().count(key)) continue;
+        bool ignored = false;
+        for (const std::string& k : ignoredKeys) ignored = ignored || k == key;
+        if (!ignored) throw LoadError(where + ": unknown field \"" + key + "\"");
+    }
+}
+
+json writeFields(void (*visit)(void*, FieldVisitor&), void* target) {
+    json out = json::object();
+    Writer writer(out);
+    visit(target, writer);
+    return out;
+}
+
+bool jsonToValue(const json& j, ValueType type, const std::vector<GameObject*>& roots, GameObject* root, Value& out,
+                 std::string& error) {
+    auto objectAt = [&](const std::string& path) {
+        return root ? findByPath(*root, path) : findByPath(roots, path);
+    };
+    switch (type) {
+        case ValueType::Bool:
+            if (!j.is_boolean()) break;
+            out = j.get<bool>();
+            return true;
+        case ValueType::Int:
+            if (!j.is_number_integer()) break;
+            out = j.get<int>();
+            return true;
+        case ValueType::Float:
+            if (!j.is_number()) break;
+            out = j.get<float>();
+            return true;
+        case ValueType::String:
+            if (!j.is_string()) break;
+            out = j.get<std::string>();
+            return true;
+        case ValueType::GameObjectRef: {
+            if (j.is_null()) {
+                out = Ref<GameObject>();
+                return true;
+            }
+            if (!j.is_string()) break;
+            GameObject* g = objectAt(j.get<std::string>());
+            if (!g) {
+                error = "no object \"" + j.get<std::string>() + "\"";
+                return false;
+            }
+            out = Ref<GameObject>(g);
+            return true;
+        }
+        case ValueType::ComponentRef: {
+            if (j.is_null()) {
+                out = Ref<Component>();
+                return true;
+            }
+            if (!j.is_string()) break;
+            auto addr = splitComponentPath(j.get<std::string>());
+            GameObject* g = addr ? objectAt(std::string(addr->objectPath)) : nullptr;
+            Component* c = g ? findComponent(*g, addr->component) : nullptr;
+            if (!c) {
+                error = "no component \"" + j.get<std::string>() + "\"";
+                return false;
+            }
+            out = Ref<Component>(c);
+            return true;
+        }
+    }
+    error = std::string("expected ") + valueTypeName(type) + ", got " + describeJson(j);
+    return false;
+}
+
+const char* valueTypeName(ValueType t) {
+    switch (t) {
+        case ValueType::Bool: return "true or false";
+        case ValueType::Int: return "an integer";
+        case ValueType::Float: return "a number";
+        case ValueType::String: return "a string";
+        case ValueType::GameObjectRef: return "an object path";
+        case ValueType::ComponentRef: return "a component path";
+    }
+    return "a value";
+}
+
+void BuildContext::resolve() {
+    for (PendingRef& r : refs) {
+        auto objectAt = [&](std::string_view path) {
+            return r.root ? findByPath(*r.root, path) : findByPath(sceneRoots, path);
+        };
+        Object* target = nullptr;
+        if (r.field.toGameObject) {
+            target = objectAt(r.path);
+            if (!target) throw LoadError(r.where + ": dangling reference \"" + r.path + "\" (no such object)");
+        } else {
+            auto addr = splitComponentPath(r.path);
+            if (!addr)
+                throw LoadError(r.where + ": \"" + r.path + "\" is not a component reference (PATH:" +
+                                r.field.typeName + ")");
+            GameObject* g = objectAt(addr->objectPath);
+            if (!g)
+                throw LoadError(r.where + ": dangling reference \"" + r.path + "\" (no object \"" +
+                                std::string(addr->objectPath) + "\")");
+            target = findComponent(*g, addr->component);
+            if (!target)
+                throw LoadError(r.where + ": dangling reference \"" + r.path + "\" (the object has no " +
+                                std::string(addr->component) + ")");
+        }
+        if (!r.field.accepts(target))
+            throw LoadError(r.where + ": \"" + r.path + "\" is not a " + r.field.typeName);
+        *r.slot = target->handle();
+    }
+    refs.clear();
+    for (PendingCallback& p : callbacks) {
+        auto addr = splitComponentPath(p.target);
+        GameObject* g = addr ? (p.root ? findByPath(*p.root, addr->objectPath) : findByPath(sceneRoots, addr->objectPath))
+                             : nullptr;
+        Component* c = g ? findComponent(*g, addr->component) : nullptr;
+        if (!c) throw LoadError(p.where + ": dangling reference \"" + p.target + "\" (no such component)");
+        const MethodInfo* m = c->classInfo().findMethod(p.callback->method);
+        if (!m)
+            throw LoadError(p.where + ": " + c->classInfo().name + " has no operation \"" + p.callback->method + "\"");
+        if (m->params.size() != (p.arg ? 1u : 0u))
+            throw LoadError(p.where + ": operation \"" + m->name + "\" takes " + std::to_string(m->params.size()) +
+                            " argument(s)");
+        if (p.arg) {
+            Value v;
+            std::string error;
+            if (!jsonToValue(*p.arg, m->params[0], sceneRoots, p.root, v, error))
+                throw LoadError(p.where + ": argument of \"" + m->name + "\": " + error);
+            p.callback->arg = std::move(v);
+        }
+        p.callback->target = Ref<Component>(c);
+        p.callback->resolved = m;
+    }
+    callbacks.clear();
+}
+
+}  // namespace hound

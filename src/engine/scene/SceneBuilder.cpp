@@ -1,0 +1,245 @@
+#include "engine/scene/SceneBuilder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/LoadError.h"
+#include "engine/scene/Paths.h"
+#include "engine/scene/Template.h"
+
+namespace hound {
+
+using nlohmann::json;
+
+namespace {
+
+const std::vector<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",   "position",
+                                              "rotation", "scale",   "components", "children", "template",
+                                              "override"};
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+std::string objectWhere(const std::string& file, const std::string& path) {
+    return file + ": object " + inQuotes(path);
+}
+
+Vec3 readVec3(const json& j, const std::string& where, const char* key) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        throw LoadError(where + ": " + key + ": expected [x, y, z], got " + describeJson(j));
+    return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+}
+
+}  // namespace
+
+json parseJsonFile(const std::string& file, const std::string& shownName) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw LoadError(shownName + ": cannot read the file");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string text = buf.str();
+    try {
+        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
+        // Count lines up to the byte the parser stopped at.
+        std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        int line = 1, col = 1;
+        for (std::size_t i = 0; i < at; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        if (auto p = what.find(": "); p != std::string::npos) {
+            if (auto q = what.find(": ", p + 2); q != std::string::npos) what = what.substr(q + 2);
+        }
+        throw LoadError(shownName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what);
+    }
+}
+
+int layerFromJson(const json& j, const std::string& where) {
+    if (j.is_number_integer()) {
+        int l = j.get<int>();
+        if (l < 0 || l > 31) throw LoadError(where + ": layer " + std::to_string(l) + " out of range 0..31");
+        return l;
+    }
+    if (j.is_string()) {
+        int l = engine().layers.NameToLayer(j.get<std::string>());
+        if (l < 0) throw LoadError(where + ": unknown layer " + inQuotes(j.get<std::string>()));
+        return l;
+    }
+    throw LoadError(where + ": layer: expected a layer name or number, got " + describeJson(j));
+}
+
+GameObject& SceneBuilder::build(const json& object, Transform* parent, GameObject* root, const std::string& parentPath) {
+    if (!object.is_object()) throw LoadError(file_ + ": expected an object, got " + describeJson(object));
+    if (object.contains("template")) return instantiateTemplate(object, parent, root, parentPath);
+    if (!object.contains("name") || !object["name"].is_string())
+        throw LoadError(file_ + ": an object under " + inQuotes(parentPath.empty() ? "the scene" : parentPath) +
+                        " has no \"name\"");
+    if (object.contains("override"))
+        throw LoadError(objectWhere(file_, parentPath + object["name"].get<std::string>()) +
+                        ": \"override\" belongs to a template instance");
+    std::string name = object["name"].get<std::string>();
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+
+    auto owned = std::make_unique<GameObject>(name);
+    GameObject& g = *owned;
+    g.sequence = engine().world.nextSequence();
+    owned_.push_back(std::move(owned));
+    if (parent) g.transform().SetParent(parent, false);
+    // A template's own root is where its relative paths start.
+    GameObject* scope = root ? root : nullptr;
+    applyObjectKeys(g, object, objectWhere(file_, path), false);
+    if (object.contains("components")) addComponents(g, object["components"], scope, path);
+    if (object.contains("children")) addChildren(g, object["children"], scope, path);
+    return g;
+}
+
+void SceneBuilder::applyObjectKeys(GameObject& g, const json& object, const std::string& where, bool isInstance) {
+    for (auto& [key, value] : object.items())
+        if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end())
+            throw LoadError(where + ": unknown key " + inQuotes(key));
+    if (isInstance && object.contains("name")) {
+        if (!object["name"].is_string()) throw LoadError(where + ": name: expected a string");
+        g.setName(object["name"].get<std::string>());
+    }
+    if (object.contains("tag")) {
+        if (!object["tag"].is_string()) throw LoadError(where + ": tag: expected a string");
+        g.setTag(object["tag"].get<std::string>());
+    }
+    if (object.contains("layer")) g.setLayer(layerFromJson(object["layer"], where));
+    if (object.contains("active")) {
+        if (!object["active"].is_boolean()) throw LoadError(where + ": active: expected true or false");
+        g.setActiveSelfQuiet(object["active"].get<bool>());
+    }
+    Transform& t = g.transform();
+    if (object.contains("position")) t.setLocalPosition(readVec3(object["position"], where, "position"));
+    if (object.contains("rotation")) t.setLocalEulerAngles(readVec3(object["rotation"], where, "rotation"));
+    if (object.contains("scale")) t.setLocalScale(readVec3(object["scale"], where, "scale"));
+}
+
+void SceneBuilder::addComponents(GameObject& g, const json& list, GameObject* root, const std::string& path) {
+    std::string where = objectWhere(file_, path);
+    if (!list.is_array()) throw LoadError(where + ": components: expected an array");
+    for (const json& c : list) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            throw LoadError(where + ": a component without \"type\"");
+        std::string type = c["type"].get<std::string>();
+        const ClassInfo* info = ClassRegistry::instance().find(type);
+        if (!info) throw LoadError(where + ": unknown component " + inQuotes(type));
+        if (!info->create || type == "Transform")
+            throw LoadError(where + ": component " + inQuotes(type) + " cannot be added");
+        std::unique_ptr<Component> comp = info->create();
+        comp->attach(g, *info, engine().world.nextSequence());
+        std::string at = where + " component " + inQuotes(type);
+        if (c.contains("enabled")) {
+            if (!c["enabled"].is_boolean()) throw LoadError(at + ": enabled: expected true or false");
+            comp->setEnabledQuiet(c["enabled"].get<bool>());
+        }
+        Component* raw = comp.get();
+        g.attachComponent(std::move(comp));
+        readFields([](void* p, FieldVisitor& v) { static_cast<Component*>(p)->fields(v); }, raw, c, ctx_, root, at,
+                   {"type", "enabled"});
+    }
+}
+
+void SceneBuilder::addChildren(GameObject& g, const json& list, GameObject* root, const std::string& path) {
+    if (!list.is_array()) throw LoadError(objectWhere(file_, path) + ": children: expected an array");
+    for (const json& child : list) build(child, &g.transform(), root, path);
+}
+
+GameObject& SceneBuilder::instantiateTemplate(const json& object, Transform* parent, GameObject* root,
+                                              const std::string& parentPath) {
+    std::string shown = object.contains("name") && object["name"].is_string() ? object["name"].get<std::string>()
+                                                                              : std::string("(template)");
+    std::string path = parentPath.empty() ? shown : parentPath + "/" + shown;
+    std::string where = objectWhere(file_, path);
+    if (!object["template"].is_string()) throw LoadError(where + ": template: expected a path");
+    std::string tpath = object["template"].get<std::string>();
+    if (std::find(templateStack_.begin(), templateStack_.end(), tpath) != templateStack_.end())
+        throw LoadError(where + ": template " + inQuotes(tpath) + " contains itself");
+    const Template* tpl;
+    try {
+        tpl = &ctx_.assets->load<Template>(tpath);
+    } catch (const LoadError& e) {
+        throw LoadError(where + ": " + e.what());
+    }
+
+    // The template's own data resolves its paths from its root, and errors name its file.
+    templateStack_.push_back(tpath);
+    std::string outerFile = file_;
+    file_ = tpath;
+    GameObject* instanceRoot = nullptr;
+    {
+        // The root is built first so that its components can refer to it as ".".
+        const json& data = tpl->root();
+        if (!data.is_object() || data.contains("template") || !data.contains("name"))
+            throw LoadError(tpath + ": a template holds one object with a \"name\"");
+        json rootOnly = data;
+        rootOnly.erase("components");
+        rootOnly.erase("children");
+        instanceRoot = &build(rootOnly, parent, nullptr, parentPath);
+        std::string tplPath = instanceRoot->name();
+        if (data.contains("components")) addComponents(*instanceRoot, data["components"], instanceRoot, tplPath);
+        if (data.contains("children")) addChildren(*instanceRoot, data["children"], instanceRoot, tplPath);
+    }
+    file_ = outerFile;
+    templateStack_.pop_back();
+
+    // What the instance sets is resolved where the instance stands.
+    applyObjectKeys(*instanceRoot, object, where, true);
+    path = parentPath.empty() ? instanceRoot->name() : parentPath + "/" + instanceRoot->name();
+    if (object.contains("override")) {
+        const json& ov = object["override"];
+        if (!ov.is_object()) throw LoadError(where + ": override: expected {\"PATH:Component\": {field: value}}");
+        for (auto& [key, fields] : ov.items()) {
+            auto addr = splitComponentPath(key);
+            GameObject* target = addr ? findByPath(*instanceRoot, addr->objectPath) : nullptr;
+            if (!target) throw LoadError(where + ": override " + inQuotes(key) + ": no such object in the template");
+            Component* c = findComponent(*target, addr->component);
+            if (!c) throw LoadError(where + ": override " + inQuotes(key) + ": no such component in the template");
+            readFields([](void* p, FieldVisitor& v) { static_cast<Component*>(p)->fields(v); }, c, fields, ctx_, root,
+                       where + " override " + inQuotes(key));
+        }
+    }
+    if (object.contains("components")) addComponents(*instanceRoot, object["components"], root, path);
+    if (object.contains("children")) addChildren(*instanceRoot, object["children"], root, path);
+    return *instanceRoot;
+}
+
+void validateTemplates(BuildContext& ctx) {
+    // Checking a template may meet further templates; go until none is left.
+    while (!ctx.templates.empty()) {
+        const Template* t = ctx.templates.back();
+        ctx.templates.pop_back();
+        if (t->validated) continue;
+        auto* mutableT = const_cast<Template*>(t);
+        mutableT->validated = true;  // before building: a template may name itself in a field
+        BuildContext inner;
+        inner.assets = ctx.assets;
+        try {
+            SceneBuilder builder(inner, t->path());
+            json wrapper = {{"template", t->path()}};
+            builder.build(wrapper, nullptr, nullptr, "");
+            inner.resolve();
+        } catch (const LoadError&) {
+            mutableT->validated = false;
+            throw;
+        }
+        for (const Template* more : inner.templates) ctx.templates.push_back(more);
+    }
+}
+
+const AssetKind Template::kAssetKind{
+    "template", [](const std::filesystem::path& file, std::string_view path) -> std::unique_ptr<AssetBase> {
+        return std::make_unique<Template>(parseJsonFile(file.string(), std::string(path)));
+    }};
+
+}  // namespace hound

@@ -1,0 +1,114 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace hound {
+
+class Log;
+
+// The game's persistent map from string keys to 32-bit signed integers ("Coins",
+// "currentLevel", ...). A key that was never written reads 0. A write is visible to the
+// next read at once; it becomes durable on `save()` or when the store is closed, and after
+// `save()` returns neither a crash nor a kill of the process loses it.
+//
+// Kept in one SQLite file (WAL mode) in the data directory. Not thread-safe: the game
+// reads and writes it from the frame only.
+class SettingsStore {
+public:
+    // The store's file inside the data directory.
+    static constexpr std::string_view fileName = "settings.sqlite";
+
+    struct OpenResult;
+
+    // Opens, or creates, the store in `dir`, creating the directory if it is missing. A file
+    // that is damaged or not ours is renamed aside (see damagedFileName), one warning naming
+    // both files goes to `log`, and a fresh store is started. Fails, with a message naming
+    // the path, when the directory or the file cannot be created or written.
+    // `log` must outlive the store: a save that fails later is reported there.
+    [[nodiscard]] static OpenResult open(const std::filesystem::path& dir, Log& log);
+
+    // A store that lives in memory only, for tests of the game that need no file.
+    static SettingsStore openInMemory();
+
+    SettingsStore(SettingsStore&&) noexcept;
+    SettingsStore& operator=(SettingsStore&&) noexcept;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    // Closes, which saves.
+    ~SettingsStore();
+
+    int get(std::string_view key) const;
+    bool has(std::string_view key) const;
+    // Cheap enough to call every frame: it touches memory only, never the disk.
+    void set(std::string_view key, int value);
+    void remove(std::string_view key);
+    // Removes every key.
+    void clear();
+
+    // Makes every write so far durable. A failure (disk full, file taken away) is logged as a
+    // warning and the writes stay pending, so the next save tries them again.
+    void save();
+    // Saves and releases the file. Reads still answer afterwards; writes are not allowed.
+    void close();
+
+    // Every key and its value, sorted by key (byte order), for the state dump.
+    std::vector<std::pair<std::string, int>> entries() const;
+
+private:
+    struct DbCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Db = std::unique_ptr<sqlite3, DbCloser>;
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+    struct Value {
+        int value;
+        bool dirty;  // written since the last save
+    };
+
+    class Opener;
+
+    SettingsStore() = default;
+    bool writePending(std::string& error);
+    void warn(std::string_view text) const;
+
+    // Declared before the statements so that they are finalized before the database closes.
+    Db db_;
+    Statement begin_;
+    Statement commit_;
+    Statement rollback_;
+    Statement upsert_;
+    Statement deleteOne_;
+    Statement deleteAll_;
+
+    // The store's contents as the game sees them; the file catches up on save.
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> removed_;  // keys to delete from the file on save
+    bool wipe_ = false;                           // clear() since the last save
+    bool pending_ = false;                        // anything at all to write on save
+
+    std::filesystem::path file_;  // empty for a store in memory
+    Log* log_ = nullptr;          // null for a store in memory
+};
+
+struct SettingsStore::OpenResult {
+    std::optional<SettingsStore> store;  // set on success
+    std::string error;                   // why it failed, naming the path; empty on success
+
+    explicit operator bool() const { return store.has_value(); }
+};
+
+}  // namespace hound

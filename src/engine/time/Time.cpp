@@ -1,0 +1,54 @@
+#include "engine/time/Time.h"
+
+#include <cmath>
+
+namespace hound {
+
+namespace {
+// More than this many physics steps in one frame means the frame was very long
+// (a debugger stop, a slow load): the rest is carried to the next frames, not lost.
+constexpr std::uint32_t kMaxFixedStepsPerFrame = 8;
+}
+
+void Time::beginFrame(double realDelta) {
+    ++frame_;
+    double previousReal = realTime_;
+    if (fixedFrameTime_ > 0) {
+        realTime_ = static_cast<double>(frame_) * fixedFrameTime_;
+    } else {
+        realTime_ += realDelta;
+    }
+    double previousGame = gameTime_;
+    gameTime_ = segmentGameStart_ + (realTime_ - segmentRealStart_) * timeScale_;
+    unscaledDeltaTime_ = static_cast<float>(realTime_ - previousReal);
+    deltaTime_ = static_cast<float>(gameTime_ - previousGame);
+    fixedStepsThisFrame_ = 0;
+}
+
+void Time::setTimeScale(float scale) {
+    if (scale < 0) scale = 0;
+    segmentGameStart_ = gameTime_;
+    segmentRealStart_ = realTime_;
+    timeScale_ = scale;
+}
+
+bool Time::nextFixedStep() {
+    auto due = static_cast<std::uint64_t>(std::floor(gameTime_ / kFixedDeltaTime + kClockEpsilon));
+    if (fixedSteps_ >= due || fixedStepsThisFrame_ >= kMaxFixedStepsPerFrame) {
+        inFixedStep_ = false;
+        return false;
+    }
+    ++fixedSteps_;
+    ++fixedStepsThisFrame_;
+    fixedTime_ = static_cast<double>(fixedSteps_) * kFixedDeltaTime;
+    inFixedStep_ = true;
+    return true;
+}
+
+void Time::reset() {
+    double frameTime = fixedFrameTime_;
+    *this = Time{};
+    fixedFrameTime_ = frameTime;
+}
+
+}  // namespace hound

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+
+namespace hound {
+
+// The two clocks of the game. Real time runs on through pauses and slow motion;
+// game time is scaled by the time scale. With a fixed frame time (headless runs)
+// both are exact products of frame counts, never running sums, so a run repeats
+// exactly: 300 frames of 1/60 s are 5 s.
+class Time {
+public:
+    static constexpr double kFixedDeltaTime = 0.02;  // seconds of game time per physics step
+
+    // Headless: every frame lasts `seconds` of real time.
+    void setFixedFrameTime(double seconds) { fixedFrameTime_ = seconds; }
+    double fixedFrameTime() const { return fixedFrameTime_; }
+
+    // Start of a frame. `realDelta` is used only without a fixed frame time.
+    void beginFrame(double realDelta = 0);
+
+    // Frame state, as the game reads it.
+    float deltaTime() const { return inFixedStep_ ? static_cast<float>(kFixedDeltaTime) : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double time() const { return inFixedStep_ ? fixedTime_ : gameTime_; }
+    double gameTime() const { return gameTime_; }
+    double realTime() const { return realTime_; }
+    std::uint64_t frameCount() const { return frame_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale);
+    float fixedDeltaTime() const { return static_cast<float>(kFixedDeltaTime); }
+
+    // The frame's fixed steps: how many are due for the game time passed so far.
+    bool nextFixedStep();
+    void endFixedSteps() { inFixedStep_ = false; }
+    std::uint64_t fixedStepCount() const { return fixedSteps_; }
+
+    void reset();
+
+private:
+    double fixedFrameTime_ = 0;  // 0: real deltas are given to beginFrame
+    std::uint64_t frame_ = 0;
+    double realTime_ = 0;
+    double gameTime_ = 0;
+    float timeScale_ = 1;
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    // Game time is `segmentGameStart_ + (realTime_ - segmentRealStart_) * timeScale_`
+    // since the last change of the time scale.
+    double segmentGameStart_ = 0;
+    double segmentRealStart_ = 0;
+    std::uint64_t fixedSteps_ = 0;
+    std::uint32_t fixedStepsThisFrame_ = 0;
+    double fixedTime_ = 0;
+    bool inFixedStep_ = false;
+};
+
+// Tolerance of clock comparisons: products of frame counts and frame times carry
+// rounding far below a microsecond.
+inline constexpr double kClockEpsilon = 1e-9;
+
+}  // namespace hound
