@@ -10,7 +10,10 @@ const AssetBase& AssetRegistry::load(const AssetKind& kind, std::string_view pat
     if (path.empty()) throw LoadError(std::string("empty ") + kind.name + " path");
     if (path.find("..") != std::string_view::npos || path.front() == '/')
         throw LoadError(std::string(kind.name) + " \"" + std::string(path) + "\": paths stay inside the assets folder");
-    std::filesystem::path file = root_ / std::filesystem::path(std::string(path));
+    // "models/Wolf.glb#walk" names an item inside a file (a clip of a model): the file
+    // is checked here, the item by the kind's loader, which is given the whole path.
+    std::string_view filePart = path.substr(0, path.find('#'));
+    std::filesystem::path file = root_ / std::filesystem::path(std::string(filePart));
     if (!std::filesystem::is_regular_file(file))
         throw LoadError(std::string("missing ") + kind.name + " \"" + std::string(path) + "\" (no file " +
                         file.string() + ")");

@@ -20,7 +20,9 @@ private:
     std::string path_;  // relative to the assets folder, as scene data names it
 };
 
-// How one kind of asset is read. `load` throws LoadError naming what is wrong.
+// How one kind of asset is read. `load` throws LoadError naming what is wrong; it is
+// given the file on disk and the path as scene data wrote it, which may end in
+// "#item" for a part of the file (a clip of a model: "models/Wolf.glb#walk").
 struct AssetKind {
     const char* name;  // "template", "sound", ...
     std::unique_ptr<AssetBase> (*load)(const std::filesystem::path& file, std::string_view path);
