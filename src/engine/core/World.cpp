@@ -223,7 +223,7 @@ void World::keepAcrossLoads(GameObject& object) {
 // --- destruction -----------------------------------------------------------------------
 
 void World::destroy(GameObject& object, float delaySeconds) {
-    double due = engine().time.gameTime() + std::max(0.0f, delaySeconds);
+    double due = engine().time.gameTime() + secondsOf(std::max(0.0f, delaySeconds));
     if (object.destroying) {
         object.destroyAt = std::min(object.destroyAt, due);
         return;
@@ -235,7 +235,8 @@ void World::destroy(GameObject& object, float delaySeconds) {
 
 void World::destroy(Component& component, float delaySeconds) {
     HOUND_ASSERT(&component != &component.gameObject().transform(), "a transform goes only with its object");
-    pendingComponentDestroy_.emplace_back(&component, engine().time.gameTime() + std::max(0.0f, delaySeconds));
+    pendingComponentDestroy_.emplace_back(&component,
+                                          engine().time.gameTime() + secondsOf(std::max(0.0f, delaySeconds)));
 }
 
 void World::destroyDue() {

@@ -9,7 +9,7 @@
 namespace hound {
 
 void DelayedCalls::add(Behaviour& owner, const MethodInfo& method, float seconds) {
-    calls_.push_back(Call{Ref<Behaviour>(&owner), &method, time_.gameTime() + seconds, time_.frameCount(), false});
+    calls_.push_back(Call{Ref<Behaviour>(&owner), &method, time_.gameTime() + secondsOf(seconds), time_.frameCount(), false});
 }
 
 // Cancelling also reaches calls of this frame's batch that have not run yet.

@@ -87,11 +87,11 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
-    engine().routines.setWait(*h.promise().task, WaitClock::Game, seconds);
+    engine().routines.setWait(*h.promise().task, WaitClock::Game, secondsOf(seconds));
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
-    engine().routines.setWait(*h.promise().task, WaitClock::Real, seconds);
+    engine().routines.setWait(*h.promise().task, WaitClock::Real, secondsOf(seconds));
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {

@@ -1,5 +1,6 @@
 #include "engine/time/Time.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace hound {
@@ -43,6 +44,15 @@ bool Time::nextFixedStep() {
     fixedTime_ = static_cast<double>(fixedSteps_) * kFixedDeltaTime;
     inFixedStep_ = true;
     return true;
+}
+
+double secondsOf(float seconds) {
+    // The shortest decimal that reads back as this float, read as a double.
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, seconds);
+    double exact = seconds;
+    std::from_chars(text, written.ptr, exact);
+    return exact;
 }
 
 void Time::reset() {

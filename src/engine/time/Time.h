@@ -58,4 +58,9 @@ private:
 // rounding far below a microsecond.
 inline constexpr double kClockEpsilon = 1e-9;
 
+// A length of time the game gives as a float (a wait, a delay, seconds) as the
+// decimal it was written as: 0.1f is 0.1 s, not 0.100000001 s, whose excess is far
+// above kClockEpsilon and would make a wait of 0.1 s last a seventh frame of 1/60 s.
+double secondsOf(float seconds);
+
 }  // namespace hound
