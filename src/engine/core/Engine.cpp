@@ -23,7 +23,9 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    // Every object goes while the engine still exists: their handles live in it.
     world.unloadActiveScene();
+    world.unloadKeptObjects();
     routines.clear();
     delayedCalls.clear();
     systems_.clear();

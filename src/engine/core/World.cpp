@@ -311,8 +311,15 @@ void World::destroyNow(GameObject& object) {
 void World::unloadActiveScene() {
     if (!active_) return;
     for (EngineSystem* s : engine().systems()) s->sceneUnloading(*active_);
+    destroyAll(*active_);
+    active_.reset();
+}
+
+void World::unloadKeptObjects() { destroyAll(persistent_); }
+
+void World::destroyAll(Scene& scene) {
     std::vector<Behaviour*> all;
-    for (GameObject* root : active_->roots()) collectBehaviours(*root, all, false);
+    for (GameObject* root : scene.roots()) collectBehaviours(*root, all, false);
     for (Behaviour* b : all)
         if (b->live()) disableBehaviour(*b);
     for (Behaviour* b : all)
@@ -322,9 +329,9 @@ void World::unloadActiveScene() {
         unregisterBehaviour(*b);
     }
     compactLists();
-    std::erase_if(pendingDestroy_, [&](const Ref<GameObject>& r) { return !r || r->scene() == active_.get(); });
+    std::erase_if(pendingDestroy_, [&](const Ref<GameObject>& r) { return !r || r->scene() == &scene; });
     // Children are destroyed before their parents: release deepest first.
-    std::vector<std::unique_ptr<GameObject>> objects = active_->takeAll();
+    std::vector<std::unique_ptr<GameObject>> objects = scene.takeAll();
     std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) {
         auto depth = [](const GameObject& g) {
             int d = 0;
@@ -335,7 +342,6 @@ void World::unloadActiveScene() {
     });
     for (auto& o : objects) o->transform().detachFromParent();
     objects.clear();
-    active_.reset();
 }
 
 void World::replaceActiveScene(std::unique_ptr<Scene> scene) {

@@ -29,6 +29,8 @@ public:
     // Replaces the active scene; the old one is destroyed first (OnDisable, OnDestroy).
     void replaceActiveScene(std::unique_ptr<Scene> scene);
     void unloadActiveScene();
+    // The end of a run: the objects kept across loads go too (OnDisable, OnDestroy).
+    void unloadKeptObjects();
     void keepAcrossLoads(GameObject& object);
 
     // A new empty object at run time, a root of the active scene (or under `parent`).
@@ -71,6 +73,7 @@ private:
     void refreshHierarchy(GameObject& object, bool parentActive, std::vector<Behaviour*>& woken,
                           std::vector<Behaviour*>& slept);
     void destroyNow(GameObject& object);
+    void destroyAll(Scene& scene);
     void destroyComponentNow(Component& component);
     void collectBehaviours(GameObject& root, std::vector<Behaviour*>& out, bool activeOnly);
 
