@@ -12,23 +12,36 @@ using nlohmann::json;
 
 namespace {
 void visitStatics(void* info, FieldVisitor& v) { static_cast<const ClassInfo*>(info)->staticFields(v); }
+
+// The values the class-wide fields had before the first run: process-wide, as the
+// fields are, so that every engine of the process starts its run from them.
+struct LaunchValues {
+    json values;
+    bool captured = false;
+};
+LaunchValues& launchValues() {
+    static LaunchValues launch;
+    return launch;
+}
 }  // namespace
 
 void Statics::captureLaunchValues() {
-    launch_ = json::object();
+    LaunchValues& launch = launchValues();
+    launch.values = json::object();
     for (const ClassInfo* c : ClassRegistry::instance().withStatics())
-        launch_[c->name] = writeFields(visitStatics, const_cast<ClassInfo*>(c));
-    captured_ = true;
+        launch.values[c->name] = writeFields(visitStatics, const_cast<ClassInfo*>(c));
+    launch.captured = true;
 }
 
 void Statics::reset() {
-    if (!captured_) return;
+    const LaunchValues& launch = launchValues();
+    if (!launch.captured) return;
     for (const ClassInfo* c : ClassRegistry::instance().withStatics()) {
-        if (!launch_.contains(c->name)) continue;
+        if (!launch.values.contains(c->name)) continue;
         BuildContext ctx;
         ctx.assets = &engine().assets;
         // Launch values are plain: references at launch are null.
-        readFields(visitStatics, const_cast<ClassInfo*>(c), launch_[c->name], ctx, nullptr, c->name);
+        readFields(visitStatics, const_cast<ClassInfo*>(c), launch.values[c->name], ctx, nullptr, c->name);
         ctx.resolve();
     }
 }

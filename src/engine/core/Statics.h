@@ -12,7 +12,8 @@ namespace hound {
 class Statics {
 public:
     // Remembers the present values of every registered class as the launch values.
-    // Call once after registration, before the first run.
+    // Call once after registration, before the first run. The launch values are kept
+    // for the process, like the fields themselves, so that a later engine can reset.
     void captureLaunchValues();
     // Puts every class-wide field back to its launch value.
     void reset();
@@ -21,10 +22,6 @@ public:
     // Sets `Class.field` from JSON; false with `error` filled when the class, the
     // field or the value's type is wrong.
     bool set(std::string_view classDotField, const nlohmann::json& value, std::string& error);
-
-private:
-    nlohmann::json launch_;
-    bool captured_ = false;
 };
 
 }  // namespace hound
