@@ -103,8 +103,9 @@ public:
                                  std::is_same_v<Target, GameObject>});
         } else if constexpr (requires { typename T::IsAsset; }) {
             visit(name, AssetField{&T::Type::kAssetKind, &value.asset, &value.path});
-        } else if constexpr (requires { typename T::value_type; } && !std::is_same_v<T, std::string> &&
-                             !std::is_same_v<T, std::vector<Callback>>) {
+        } else if constexpr (requires(T& l) { typename T::value_type; l.resize(std::size_t{}); } &&
+                             !std::is_same_v<T, std::string> && !std::is_same_v<T, std::vector<Callback>>) {
+            // A growable container; GLM vectors have a value_type too but are plain fields.
             visit(name, ListField{&value, [](const void* l) { return static_cast<const T*>(l)->size(); },
                                   [](void* l, std::size_t n) { static_cast<T*>(l)->resize(n); },
                                   [](void* l, std::size_t i, FieldVisitor& v) { v("", (*static_cast<T*>(l))[i]); }});

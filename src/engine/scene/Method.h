@@ -69,7 +69,8 @@ public:
 
 private:
     template <class C, class... A, std::size_t... I>
-    static void call(C& self, void (C::*fn)(A...), std::span<const Value> args, std::index_sequence<I...>) {
+    static void call(C& self, void (C::*fn)(A...), [[maybe_unused]] std::span<const Value> args,
+                     std::index_sequence<I...>) {
         (self.*fn)(detail::valueAs<A>(args[I])...);
     }
     std::vector<MethodInfo>& out_;
