@@ -7,6 +7,7 @@
 
 #include "app/Game.h"
 #include "app/Scenario.h"
+#include "app/Windowed.h"
 
 int main(int argc, char** argv) {
     using namespace hound;
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "directory of the saved progress");
     cli.add_option("--seed", options.seed, "seed of the random source");
     cli.add_option("--frame-time", options.frameTime, "real seconds per frame (headless)")->check(CLI::PositiveNumber);
+    WindowedOptions windowed;
+    std::string screenshot;
+    cli.add_option("--screenshot", screenshot, "write a PNG of the window at --after seconds, then quit");
+    cli.add_option("--after", windowed.screenshotAfter, "seconds of real time before the screenshot")
+        ->check(CLI::NonNegativeNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -30,12 +36,10 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) options.dataDir = dataDir;
 
     if (!headless) {
-        // Until the window exists, the game starts headless on the menu scene.
-        std::cout << "Hound: no window yet; running the menu headless for one second of game time.\n";
-        headless = true;
-        if (scenarioFile.empty()) scenarioFile = "";
+        if (!screenshot.empty()) windowed.screenshot = screenshot;
+        return runWindowed(options, windowed);
     }
-    options.headless = headless;
+    options.headless = true;
 
     Scenario scenario;
     if (!scenarioFile.empty()) {

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hound {
+
+class Renderer;
+
+// Writes the renderer's last finished picture as a PNG of its size. False, with
+// `error` set, when the file cannot be written.
+bool writeScreenshot(const Renderer& renderer, const std::filesystem::path& file, std::string& error);
+
+// The name of a player's screenshot taken at local time `when` (seconds, as the
+// platform's clock keeps it): "screenshot-YYYYMMDD-HHMMSS.png".
+std::string screenshotName(std::time_t when);
+
+}  // namespace hound
