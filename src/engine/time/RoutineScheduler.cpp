@@ -54,7 +54,9 @@ void RoutineScheduler::retire(RoutineTask& task) {
     task.root = {};
     task.leaf = {};
     if (++task.generation == 0) task.generation = 1;
-    free_.push_back(&task);
+    // The task goes back to the pool only once it has left `active_` (at the next
+    // compaction): reused before that, it would stand in the list twice, and at its
+    // old place, ahead of routines started before it.
     compact_ = true;
 }
 
@@ -103,15 +105,22 @@ void RoutineScheduler::resumeDue() {
         if (t->live && !t->running && due(*t)) resume(*t);
     walk_.clear();
     if (compact_) {
-        std::erase_if(active_, [](const RoutineTask* t) { return !t->live; });
+        std::erase_if(active_, [this](RoutineTask* t) {
+            if (t->live) return false;
+            free_.push_back(t);
+            return true;
+        });
         compact_ = false;
     }
 }
 
 void RoutineScheduler::clear() {
-    for (RoutineTask* t : active_)
+    for (RoutineTask* t : active_) {
         if (t->live) retire(*t);
+        free_.push_back(t);
+    }
     active_.clear();
+    compact_ = false;
 }
 
 }  // namespace hound
