@@ -75,6 +75,7 @@ void Probe::WaitRealtime(float seconds) { StartCoroutine(waitThenRecord(*this, s
 
 void Probe::methods(MethodRegistrar& r) {
     r("Ping", &Probe::Ping);
+    r("Bark", &Probe::Bark);
     r("Say", &Probe::Say);
     r("Count", &Probe::Count);
     r("Aim", &Probe::Aim);

@@ -70,6 +70,7 @@ public:
 
     // Operations by name.
     void Ping() { record("Ping"); }
+    void Bark() { record("Bark"); }
     void Say(std::string words) { record("Say " + words); }
     void Count(int n) { record("Count " + std::to_string(n)); }
     void Aim(GameObject* target) { record(std::string("Aim ") + (target ? target->name() : "nothing")); }
