@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -10,6 +12,13 @@ class GameObject;
 class Transform;
 class FieldVisitor;
 struct ClassInfo;
+
+// A fault found by a component's own check of its scene fields: the field it is
+// about (empty when it is about the component as a whole) and what is wrong.
+struct FieldError {
+    std::string field;
+    std::string message;
+};
 
 // A part of a game object: a transform, a collider, a behaviour... Every
 // component lists its scene fields once in `fields()`; that one list serves the
@@ -28,6 +37,11 @@ public:
     // The scene fields of this class, by their names in the game. Subclasses call
     // their base's fields() first.
     virtual void fields(FieldVisitor&) {}
+
+    // Checks that need more than one field (a mesh collider without a mesh). The
+    // loader runs it once the fields are read and reports what it returns as a load
+    // error naming the file, the object, the component and the field.
+    virtual std::optional<FieldError> checkFields() const { return std::nullopt; }
 
     template <class T>
     T* GetComponent() const;

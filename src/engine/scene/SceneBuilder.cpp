@@ -33,6 +33,12 @@ Vec3 readVec3(const json& j, const std::string& where, const char* key) {
     return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
 }
 
+// A component's own check of its fields, as a load error in the loader's words.
+void checkComponent(const Component& c, const std::string& at) {
+    if (std::optional<FieldError> e = c.checkFields())
+        throw LoadError(at + (e->field.empty() ? "" : " field " + inQuotes(e->field)) + ": " + e->message);
+}
+
 }  // namespace
 
 json parseJsonFile(const std::string& file, const std::string& shownName) {
@@ -147,6 +153,7 @@ void SceneBuilder::addComponents(GameObject& g, const json& list, GameObject* ro
         g.attachComponent(std::move(comp));
         readFields([](void* p, FieldVisitor& v) { static_cast<Component*>(p)->fields(v); }, raw, c, ctx_, root, at,
                    {"type", "enabled"});
+        checkComponent(*raw, at);
     }
 }
 
@@ -207,6 +214,7 @@ GameObject& SceneBuilder::instantiateTemplate(const json& object, Transform* par
             if (!c) throw LoadError(where + ": override " + inQuotes(key) + ": no such component in the template");
             readFields([](void* p, FieldVisitor& v) { static_cast<Component*>(p)->fields(v); }, c, fields, ctx_, root,
                        where + " override " + inQuotes(key));
+            checkComponent(*c, where + " override " + inQuotes(key));
         }
     }
     if (object.contains("components")) addComponents(*instanceRoot, object["components"], root, path);
