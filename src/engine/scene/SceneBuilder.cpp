@@ -61,9 +61,11 @@ json parseJsonFile(const std::string& file, const std::string& shownName) {
                 ++col;
             }
         }
+        // The parser's text repeats the place: "[json.exception.parse_error.101] parse error
+        // at line 5, column 10: syntax error ..."; only what follows is news.
         std::string what = e.what();
-        if (auto p = what.find(": "); p != std::string::npos) {
-            if (auto q = what.find(": ", p + 2); q != std::string::npos) what = what.substr(q + 2);
+        if (auto p = what.find("parse error"); p != std::string::npos) {
+            if (auto q = what.find(": ", p); q != std::string::npos) what = what.substr(q + 2);
         }
         throw LoadError(shownName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what);
     }
@@ -89,11 +91,10 @@ GameObject& SceneBuilder::build(const json& object, Transform* parent, GameObjec
     if (!object.contains("name") || !object["name"].is_string())
         throw LoadError(file_ + ": an object under " + inQuotes(parentPath.empty() ? "the scene" : parentPath) +
                         " has no \"name\"");
-    if (object.contains("override"))
-        throw LoadError(objectWhere(file_, parentPath + object["name"].get<std::string>()) +
-                        ": \"override\" belongs to a template instance");
     std::string name = object["name"].get<std::string>();
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (object.contains("override"))
+        throw LoadError(objectWhere(file_, path) + ": \"override\" belongs to a template instance");
 
     auto owned = std::make_unique<GameObject>(name);
     GameObject& g = *owned;
@@ -170,14 +171,21 @@ GameObject& SceneBuilder::instantiateTemplate(const json& object, Transform* par
     std::string where = objectWhere(file_, path);
     if (!object["template"].is_string()) throw LoadError(where + ": template: expected a path");
     std::string tpath = object["template"].get<std::string>();
-    if (std::find(templateStack_.begin(), templateStack_.end(), tpath) != templateStack_.end())
-        throw LoadError(where + ": template " + inQuotes(tpath) + " contains itself");
     const Template* tpl;
     try {
         tpl = &ctx_.assets->load<Template>(tpath);
     } catch (const LoadError& e) {
         throw LoadError(where + ": " + e.what());
     }
+    // An instance without a name of its own is called as the template's root.
+    if (!object.contains("name") && tpl->root().is_object() && tpl->root().contains("name") &&
+        tpl->root()["name"].is_string()) {
+        shown = tpl->root()["name"].get<std::string>();
+        path = parentPath.empty() ? shown : parentPath + "/" + shown;
+        where = objectWhere(file_, path);
+    }
+    if (std::find(templateStack_.begin(), templateStack_.end(), tpath) != templateStack_.end())
+        throw LoadError(where + ": template " + inQuotes(tpath) + " contains itself");
 
     // The template's own data resolves its paths from its root, and errors name its file.
     templateStack_.push_back(tpath);
