@@ -1,5 +1,7 @@
 #include "app/Scenario.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +66,33 @@ bool boolWord(const std::string& w) {
 
 void expectWords(const std::vector<std::string>& w, std::size_t n, const char* usage) {
     if (w.size() != n) throw ScenarioError{std::string("usage: ") + usage};
+}
+
+// Splits "PATH:Component.member VALUE" after the member. Object names may hold
+// spaces ("HUD/Canvas/fade in"), class and member names do not, so the address
+// ends after the first ":Class.member" (or ":Class[i].member") that a space or
+// the end of the line follows.
+std::pair<std::string, std::string> splitAddress(const std::string& rest, const char* usage) {
+    auto word = [&](std::size_t& i) {
+        std::size_t from = i;
+        while (i < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[i])) || rest[i] == '_')) ++i;
+        return i > from;
+    };
+    for (std::size_t colon = rest.find(':'); colon != std::string::npos; colon = rest.find(':', colon + 1)) {
+        std::size_t i = colon + 1;
+        if (!word(i)) continue;
+        if (i < rest.size() && rest[i] == '[') {
+            std::size_t close = rest.find(']', i);
+            if (close == std::string::npos) continue;
+            i = close + 1;
+        }
+        if (i >= rest.size() || rest[i] != '.') continue;
+        ++i;
+        if (!word(i)) continue;
+        if (i < rest.size() && !std::isspace(static_cast<unsigned char>(rest[i]))) continue;
+        return {rest.substr(0, i), trim(rest.substr(i))};
+    }
+    throw ScenarioError{std::string("usage: ") + usage};
 }
 
 json parseJsonValue(const std::string& text, const char* what) {
@@ -155,7 +184,9 @@ private:
         const std::string& v = c.verb;
         if (v == "frames") {
             expectWords(w, 1, "frames N");
-            runFrames(number<long long>(w[0], "a frame count"));
+            long long n = number<long long>(w[0], "a frame count");
+            if (n < 0) throw ScenarioError{"frames: the count must not be negative"};
+            runFrames(n);
         } else if (v == "wait") {
             expectWords(w, 1, "wait SECONDS");
             double s = number<double>(w[0], "seconds");
@@ -274,10 +305,16 @@ private:
     }
 
     void setField(const std::string& rest) {
-        std::size_t sp = rest.find(' ');
-        if (sp == std::string::npos) throw ScenarioError{"usage: set PATH:Component.field VALUE"};
-        auto [comp, field] = member(rest.substr(0, sp));
-        json value = parseJsonValue(trim(rest.substr(sp + 1)), "VALUE");
+        auto [address, text] = splitAddress(rest, "set PATH:Component.field VALUE");
+        if (text.empty()) throw ScenarioError{"usage: set PATH:Component.field VALUE"};
+        auto [comp, field] = member(address);
+        json value = parseJsonValue(text, "VALUE");
+        // The enabled flag is written in scene data and shown in the dump like a field.
+        if (field == "enabled" && comp != &comp->gameObject().transform()) {
+            if (!value.is_boolean()) throw ScenarioError{"set enabled: expected true or false, got " + describeJson(value)};
+            comp->setEnabled(value.get<bool>());
+            return;
+        }
         json current = writeFields(*comp);
         if (!current.contains(field))
             throw ScenarioError{comp->classInfo().name + " has no field \"" + field + "\""};
@@ -293,9 +330,8 @@ private:
     }
 
     void callOperation(const std::string& rest) {
-        std::size_t sp = rest.find(' ');
-        std::string address = sp == std::string::npos ? rest : rest.substr(0, sp);
-        json args = sp == std::string::npos ? json::array() : parseJsonValue(trim(rest.substr(sp + 1)), "ARGS");
+        auto [address, text] = splitAddress(rest, "call PATH:Component.operation [ARGS]");
+        json args = text.empty() ? json::array() : parseJsonValue(text, "ARGS");
         if (!args.is_array()) throw ScenarioError{"ARGS must be a JSON array"};
         auto [comp, name] = member(address);
         const MethodInfo* m = comp->classInfo().findMethod(name);
