@@ -288,22 +288,21 @@ TEST_F(Scenarios, input_commands_reach_the_game_at_the_next_frame) {
         Input& in = engine().system<Input>();
         std::ostringstream s;
         s << engine().time.frameCount() << ": space " << in.GetKey(Key::Space) << in.GetKeyDown(Key::Space)
-          << " touches " << in.touchCount() << " stick " << (in.stickOverride ? in.stickOverride->x : 0.0f);
+          << " touches " << in.touchCount();
         seen.push_back(s.str());
     });
     Outcome o = run(R"(
         frames 1
         key Space down
         touch 1 down 100 200
-        stick 0.5 0
         frames 2
         key Space up
-        stick 0 0
-        frames 1
+        touch 1 up 100 200
+        frames 2
     )");
     EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_THAT(seen, ElementsAre("1: space 00 touches 0 stick 0", "2: space 11 touches 1 stick 0.5",
-                                  "3: space 10 touches 1 stick 0.5", "4: space 00 touches 1 stick 0"));
+    EXPECT_THAT(seen, ElementsAre("1: space 00 touches 0", "2: space 11 touches 1", "3: space 10 touches 1",
+                                  "4: space 00 touches 1", "5: space 00 touches 0"));
 }
 
 TEST_F(Scenarios, focus_and_pause_reach_the_behaviours_at_once) {
