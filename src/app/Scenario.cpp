@@ -219,11 +219,7 @@ private:
             expectWords(w, 2, "stick X Y");
             Vec2 s(number<float>(w[0], "a number"), number<float>(w[1], "a number"));
             engine().atNextFrame([this, s] {
-                Input& in = engine().system<Input>();
-                if (s == Vec2(0))
-                    in.stickOverride.reset();
-                else
-                    in.stickOverride = s;
+                engine().system<Input>().stickEvent(s == Vec2(0) ? std::nullopt : std::optional<Vec2>(s));
             });
         } else if (v == "touch") {
             expectWords(w, 4, "touch ID down|move|up X Y");
@@ -298,6 +294,10 @@ private:
             if (!b) return;
             if (!b->interactable()) {
                 std::cerr << "warning: press: \"" << name << "\" is not interactable\n";
+                return;
+            }
+            if (!ref->enabled()) {
+                std::cerr << "warning: press: the button of \"" << name << "\" is disabled\n";
                 return;
             }
             b->press();

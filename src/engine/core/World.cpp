@@ -288,6 +288,9 @@ void World::destroyNow(GameObject& object) {
         if (b->live()) disableBehaviour(*b);
     for (Behaviour* b : all)
         if (b->awoken()) b->OnDestroy();
+    // OnDestroy may have put new objects under this one: they go with it, unannounced.
+    all.clear();
+    collectBehaviours(object, all, false);
     for (Behaviour* b : all) {
         b->StopAllCoroutines();
         engine().delayedCalls.cancelAll(*b);
@@ -324,6 +327,10 @@ void World::destroyAll(Scene& scene) {
         if (b->live()) disableBehaviour(*b);
     for (Behaviour* b : all)
         if (b->awoken()) b->OnDestroy();
+    // OnDestroy may have made objects in this scene (remains left behind): they go with
+    // it, unannounced.
+    all.clear();
+    for (GameObject* root : scene.roots()) collectBehaviours(*root, all, false);
     for (Behaviour* b : all) {
         b->StopAllCoroutines();
         unregisterBehaviour(*b);
