@@ -176,6 +176,31 @@ TEST_F(Objects, instantiate_under_a_parent_keeps_the_template_pose_relative_to_i
     EXPECT_EQ(copy.transform().childCount(), 1);
 }
 
+TEST_F(Objects, objects_made_while_a_scene_goes_go_with_it) {
+    // Remains left behind on the way out, as a dying animal might leave them.
+    on("OnDestroy Wolf", [&](Probe&) { engine().world.createObject("Remains").AddComponent<Probe>(); });
+    loadOrFail(R"({"objects": [{"name": "Wolf", "components": [{"type": "Probe"}]}]})");
+    frames(1);
+    loadOrFail("Kennel");
+    EXPECT_EQ(GameObject::Find("Remains"), nullptr);
+    frames(2);
+    EXPECT_THAT(journalOf("Update Remains"), IsEmpty());
+    EXPECT_EQ(engine().world.behaviourCount(), 4u) << "the kennel's own";
+}
+
+TEST_F(Objects, objects_made_under_an_object_as_it_is_destroyed_go_with_it) {
+    on("OnDestroy Wolf", [&](Probe& wolf) {
+        engine().world.createObject("Pup", &wolf.transform()).AddComponent<Probe>();
+    });
+    loadOrFail(R"({"objects": [{"name": "Wolf", "components": [{"type": "Probe"}]}, {"name": "Dog"}]})");
+    frames(1);
+    Destroy(&object("Wolf"));
+    frames(2);
+    EXPECT_EQ(GameObject::Find("Pup"), nullptr);
+    EXPECT_THAT(journalOf("Update Pup"), IsEmpty());
+    EXPECT_EQ(engine().world.behaviourCount(), 0u);
+}
+
 TEST_F(Objects, an_object_kept_across_loads_survives_the_end_of_the_run) {
     EXPECT_EXIT(
         {
