@@ -7,11 +7,13 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/RecordingAdClient.h"
 #include "engine/services/RecordingAnalyticsClient.h"
 #include "engine/services/Services.h"
 #include "engine/store/DataDir.h"
+#include "engine/ui/Ui.h"
 #include "game/GameClasses.h"
 
 namespace hound {
@@ -42,6 +44,8 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     e.install<Platform>();
     e.install<Audio>();
     e.install<AnimationSystem>();
+    e.install<Ui>();
+    e.install<RenderWorld>();
     e.install<SceneManager>();
     auto realTime = [&e] { return e.time.realTime(); };
     e.install<Services>(std::make_unique<RecordingAdClient>(realTime),
