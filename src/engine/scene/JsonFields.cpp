@@ -35,7 +35,9 @@ json floatJson(float value) {
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     *end = '\0';
     double d = std::strtod(buf, nullptr);
-    if (d == static_cast<double>(static_cast<long long>(d)) && std::abs(d) < 1e15)
+    // Whole numbers print as integers; the range check comes first, as converting a
+    // value beyond long long (or infinity, or NaN) is undefined.
+    if (std::abs(d) < 1e15 && d == static_cast<double>(static_cast<long long>(d)))
         return static_cast<long long>(d) == 0 && std::signbit(d) ? json(0) : json(static_cast<long long>(d));
     return d;
 }
