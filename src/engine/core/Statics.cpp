@@ -73,7 +73,9 @@ bool Statics::set(std::string_view classDotField, const json& value, std::string
     try {
         BuildContext ctx;
         ctx.assets = &engine().assets;
-        if (Scene* s = engine().world.activeScene()) ctx.sceneRoots = s->roots();
+        // Objects kept across loads count too, as they do for the runner's `set`.
+        for (Scene* s : engine().world.loadedScenes())
+            ctx.sceneRoots.insert(ctx.sceneRoots.end(), s->roots().begin(), s->roots().end());
         readFields(visitStatics, const_cast<ClassInfo*>(info), json{{field, value}}, ctx, nullptr, cls);
         ctx.resolve();
     } catch (const LoadError& e) {

@@ -233,6 +233,11 @@ TEST_F(ClassWide, are_dumped_by_class_and_set_by_name) {
     EXPECT_EQ(Tally::instance.get(), &object("Boss"));
     EXPECT_TRUE(engine().statics.set("Tally.LevelClear", true, error)) << error;
     EXPECT_TRUE(Tally::LevelClear);
+    // An object kept across loads can be named too.
+    engine().world.createObject("Music");
+    DontDestroyOnLoad(*GameObject::Find("Music"));
+    EXPECT_TRUE(engine().statics.set("Tally.instance", "Music", error)) << error;
+    EXPECT_EQ(Tally::instance.get(), GameObject::Find("Music"));
 }
 
 TEST_F(ClassWide, refuse_what_does_not_fit) {
