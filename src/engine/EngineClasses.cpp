@@ -7,10 +7,18 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registration.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FreeLookCamera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedTouchField.h"
@@ -27,6 +35,17 @@ void registerEngineClasses() {
     r.add<Component>("Component");
     r.add<Behaviour, Component>("Behaviour");
     r.add<Transform, Component>("Transform");
+
+    // Physics and navigation: no per-frame hooks; they join their worlds when enabled.
+    r.add<Rigidbody, Behaviour>("Rigidbody");
+    r.add<Collider, Behaviour>("Collider");
+    r.add<BoxCollider, Collider>("BoxCollider");
+    r.add<SphereCollider, Collider>("SphereCollider");
+    r.add<CapsuleCollider, Collider>("CapsuleCollider");
+    r.add<MeshCollider, Collider>("MeshCollider");
+    r.add<TerrainCollider, Collider>("TerrainCollider");
+    r.add<NavMeshSurface, Behaviour>("NavMeshSurface");
+    r.add<NavMeshAgent, Behaviour>("NavMeshAgent");
 
     // Animation. A model's node objects are made before any other Awake, so that the
     // behaviours waking with them find the bones.
@@ -53,6 +72,9 @@ void registerEngineClasses() {
     r.add<FreeLookCamera, Behaviour>("FreeLookCamera", 10000);
     r.add<Light, Behaviour>("Light");
     r.add<ParticleSystem, Behaviour>("ParticleSystem");
+    // Drawing
+    r.add<MeshRenderer, Behaviour>("MeshRenderer");
+    r.add<RenderSettings, Behaviour>("RenderSettings");
 }
 
 }  // namespace hound

@@ -9,6 +9,7 @@ namespace hound {
 void MeshRenderer::fields(FieldVisitor& v) {
     Behaviour::fields(v);
     v("shape", shape);
+    v("model", model);
     v("color", color);
     v("castShadows", castShadows);
 }

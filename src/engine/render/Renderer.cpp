@@ -4,17 +4,24 @@
 #include <array>
 #include <cstring>
 
+#include <unordered_map>
+
+#include "engine/anim/ModelInstance.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ClipSpace.h"
 #include "engine/render/ColorSpace.h"
+#include "engine/render/GpuMaterial.h"
 #include "engine/render/GpuMesh.h"
+#include "engine/render/GpuModel.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticlePass.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTargets.h"
 #include "engine/render/SceneView.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/UiPass.h"
 
 namespace hound {
 
@@ -43,22 +50,18 @@ struct FrameUniforms {
     Vec4 shadowParams;
 };
 
-// How a surface is drawn: its colour and texture, and whether it blends.
-struct Material {
-    GLuint texture = 0;
-    Vec4 color{1};  // linear
-    bool doubleSided = false;
-    bool blend = false;
-};
-
 // One mesh to draw this frame.
 struct DrawItem {
     const GpuMesh* mesh;
-    const Material* material;
+    const GpuMaterial* material;
     InstanceData instance;
     float viewDepth;  // metres along the view, for blending far to near
-    bool castShadows;
+    int bones;        // skinned: the first of its kMaxBones matrices in the palette; -1 otherwise
 };
+
+// Skinned meshes bend beyond their rest pose's sphere; this much margin keeps a
+// running animal's legs from being culled while still on screen.
+constexpr float kSkinnedBoundsMargin = 1.5f;
 
 Vec4 linearRgb(const Color& c, float scale = 1) {
     Vec4 l = linearOf(c);
@@ -69,14 +72,18 @@ Vec4 linearRgb(const Color& c, float scale = 1) {
 
 struct Renderer::Gpu {
     RenderTargets targets;
-    gl::Program mesh, depth, sky, post;
-    GLint meshMaterialColor = -1, depthLightViewProjection = -1, postExposure = -1;
-    gl::Buffer frameUniforms, instances;
+    gl::Program mesh, meshSkinned, depth, depthSkinned, sky, post;
+    GLint meshMaterialColor = -1, skinnedMaterialColor = -1, depthLightViewProjection = -1,
+          skinnedLightViewProjection = -1, postExposure = -1;
+    gl::Buffer frameUniforms, instances, bones;
     gl::VertexArray empty;  // full-screen passes make their vertices from gl_VertexID
     gl::Framebuffer shadowFramebuffer;
     gl::Texture shadowMap, white;
     std::array<std::unique_ptr<GpuMesh>, 6> primitives;  // by PrimitiveShape
-    Material plain, plainBlended;
+    std::unordered_map<const Model*, std::unique_ptr<GpuModel>> models;
+    GpuMaterial plain, plainBlended;
+    std::unique_ptr<ParticlePass> particles;
+    std::unique_ptr<UiPass> ui;
     int samples = kSamples;
     bool depthClamp = true;
 
@@ -84,19 +91,29 @@ struct Renderer::Gpu {
     std::vector<DrawItem> opaque, blended, casters;
     std::vector<InstanceData> instanceData;
     std::size_t instanceCapacity = 0;
+    std::vector<Mat4> palette;  // every skinned draw's bones, kMaxBones apiece
+    std::size_t paletteCapacity = 0;
 
     Gpu() {
         mesh = buildProgram("mesh", shaders::kMesh);
+        meshSkinned = buildProgram("mesh (skinned)", shaders::kMesh, "#define SKINNED\n");
         depth = buildProgram("depth", shaders::kDepth);
+        depthSkinned = buildProgram("depth (skinned)", shaders::kDepth, "#define SKINNED\n");
         sky = buildProgram("sky", shaders::kSky);
         post = buildProgram("post", shaders::kPost);
-        for (const gl::Program* p : {&mesh, &sky}) bindUniformBlock(*p, "Frame", shaders::kFrameBinding);
-        bindSampler(mesh, "baseTexture", 0);
-        bindSampler(mesh, "shadowMap", 1);
+        for (const gl::Program* p : {&mesh, &meshSkinned, &sky}) bindUniformBlock(*p, "Frame", shaders::kFrameBinding);
+        for (const gl::Program* p : {&meshSkinned, &depthSkinned}) bindUniformBlock(*p, "Bones", shaders::kBonesBinding);
+        for (const gl::Program* p : {&mesh, &meshSkinned}) {
+            bindSampler(*p, "baseTexture", 0);
+            bindSampler(*p, "shadowMap", 1);
+        }
         bindSampler(post, "sceneColor", 0);
         meshMaterialColor = glGetUniformLocation(mesh.id(), "materialColor");
+        skinnedMaterialColor = glGetUniformLocation(meshSkinned.id(), "materialColor");
         depthLightViewProjection = glGetUniformLocation(depth.id(), "lightViewProjection");
+        skinnedLightViewProjection = glGetUniformLocation(depthSkinned.id(), "lightViewProjection");
         postExposure = glGetUniformLocation(post.id(), "exposure");
+        bones = gl::makeBuffer();
 
         frameUniforms = gl::makeBuffer();
         glBindBuffer(GL_UNIFORM_BUFFER, frameUniforms.id());
@@ -122,6 +139,22 @@ struct Renderer::Gpu {
         makeShadowMap();
         for (int s = 1; s < 6; ++s)
             primitives[static_cast<std::size_t>(s)] = std::make_unique<GpuMesh>(makePrimitive(static_cast<PrimitiveShape>(s)));
+        particles = std::make_unique<ParticlePass>();
+        ui = std::make_unique<UiPass>();
+    }
+
+    const GpuModel& modelFor(const Model& m) {
+        auto& slot = models[&m];
+        if (!slot) slot = std::make_unique<GpuModel>(m, white.id());
+        return *slot;
+    }
+
+    void uploadPalette() {
+        if (palette.empty()) return;
+        glBindBuffer(GL_UNIFORM_BUFFER, bones.id());
+        paletteCapacity = std::max(paletteCapacity, palette.size());
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(paletteCapacity * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(palette.size() * sizeof(Mat4)), palette.data());
     }
 
     void makeShadowMap() {
@@ -200,12 +233,16 @@ void Renderer::render() {
     const OutdoorLook& look = settings_ ? settings_->look : kDefaults;
 
     CameraView camera;
-    bool haveCamera = activeCamera(camera);
+    activeCamera(camera);
     SunView sun;
     activeSun(sun);
 
     Mat4 view = viewMatrix(camera.position, camera.rotation);
-    Mat4 projection = perspectiveProjection(camera.fieldOfView, aspect, camera.nearPlane, camera.farPlane);
+    Mat4 projection = camera.orthographic
+                          ? orthographicProjection(-camera.orthographicSize * aspect, camera.orthographicSize * aspect,
+                                                   -camera.orthographicSize, camera.orthographicSize, camera.nearPlane,
+                                                   camera.farPlane)
+                          : perspectiveProjection(camera.fieldOfView, aspect, camera.nearPlane, camera.farPlane);
     Mat4 viewProjection = projection * view;
     Frustum frustum = frustumOf(viewProjection);
     Vec3 forward = camera.rotation * kForward;
@@ -214,7 +251,7 @@ void Renderer::render() {
     fitIn.sunDirection = sun.direction;
     fitIn.cameraPosition = camera.position;
     fitIn.cameraRotation = camera.rotation;
-    fitIn.verticalFovDegrees = camera.fieldOfView;
+    fitIn.verticalFovDegrees = camera.orthographic ? 60.0f : camera.fieldOfView;
     fitIn.aspect = aspect;
     fitIn.nearPlane = camera.nearPlane;
     fitIn.distance = look.shadowDistance;
@@ -226,26 +263,60 @@ void Renderer::render() {
     g.opaque.clear();
     g.blended.clear();
     g.casters.clear();
+    g.palette.clear();
+    auto submit = [&](const GpuMesh* m, const GpuMaterial* material, const Mat4& model, Vec4 color, int bones,
+                      bool castShadows, const Mat4& boundsSpace, float margin) {
+        Vec3 centre = Vec3(boundsSpace * Vec4(m->centre(), 1));
+        float scale = std::max({glm::length(Vec3(boundsSpace[0])), glm::length(Vec3(boundsSpace[1])),
+                                glm::length(Vec3(boundsSpace[2]))});
+        float radius = m->radius() * scale * margin;
+        bool blend = material->blend || color.w < 1;
+        if (blend && material == &g.plain) material = &g.plainBlended;
+        DrawItem item{m, material, {model, color}, glm::dot(centre - camera.position, forward), bones};
+        if (shadows && castShadows && !blend && castsInto(shadow, shadow.viewProjection, centre, radius))
+            g.casters.push_back(item);
+        if (!frustum.intersectsSphere(centre, radius)) return;
+        (blend ? g.blended : g.opaque).push_back(item);
+        stats_.objectsDrawn++;
+    };
+
     std::erase_if(meshRenderers_, [](const Ref<MeshRenderer>& r) { return !r; });
     for (const Ref<MeshRenderer>& ref : meshRenderers_) {
         MeshRenderer& r = *ref.get();
         if (!r.isActiveAndEnabled()) continue;
-        const GpuMesh* m = g.primitives[static_cast<std::size_t>(r.shape)].get();
-        if (!m) continue;
-        const Mat4& model = r.transform().localToWorldMatrix();
-        Vec3 centre = Vec3(model * Vec4(m->centre(), 1));
-        float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-        float radius = m->radius() * scale;
+        if (!(camera.cullingMask & (1u << r.gameObject().layer()))) continue;
+        const Mat4& world = r.transform().localToWorldMatrix();
         Vec4 color = linearOf(r.color);
-        const Material* material = color.w < 1 ? &g.plainBlended : &g.plain;
-        DrawItem item{m, material, {model, color}, glm::dot(centre - camera.position, forward), r.castShadows};
-        if (shadows && r.castShadows && !material->blend && castsInto(shadow, shadow.viewProjection, centre, radius))
-            g.casters.push_back(item);
-        if (!frustum.intersectsSphere(centre, radius)) continue;
-        (material->blend ? g.blended : g.opaque).push_back(item);
-        stats_.objectsDrawn++;
+        if (r.shape != PrimitiveShape::None) {
+            submit(g.primitives[static_cast<std::size_t>(r.shape)].get(), &g.plain, world, color, -1, r.castShadows, world, 1);
+            continue;
+        }
+        const ModelInstance* instance = r.GetComponent<ModelInstance>();
+        if (instance && (!instance->built() || !instance->model)) instance = nullptr;
+        const Model* model = instance ? instance->model.get() : r.model.get();
+        if (!model) continue;
+        const GpuModel& gpuModel = g.modelFor(*model);
+        for (const GpuModel::Part& part : gpuModel.parts()) {
+            if (instance && part.skin >= 0) {
+                // The bones carry the mesh into the world: its own matrix stays the identity.
+                const Model::Skin& skin = model->skins[static_cast<std::size_t>(part.skin)];
+                HOUND_ASSERT(skin.joints.size() <= static_cast<std::size_t>(shaders::kMaxBones),
+                             "a skin has more joints than the renderer's bone palette");
+                int first = static_cast<int>(g.palette.size());
+                g.palette.resize(g.palette.size() + shaders::kMaxBones, Mat4(1));
+                instance->jointMatrices(part.skin, std::span<Mat4>(g.palette.data() + first, skin.joints.size()));
+                submit(part.mesh, part.material, Mat4(1), color, first, r.castShadows, world, kSkinnedBoundsMargin);
+                continue;
+            }
+            const Transform* node = instance ? instance->node(part.node) : nullptr;
+            Mat4 placed = node ? node->localToWorldMatrix() : world * gpuModel.restPose(part.node);
+            submit(part.mesh, part.material, placed, color, -1, r.castShadows, placed, 1);
+        }
     }
+    // Batches: plain meshes by material and mesh (each batch one instanced draw),
+    // skinned ones after them one by one.
     auto byBatch = [](const DrawItem& a, const DrawItem& b) {
+        if ((a.bones >= 0) != (b.bones >= 0)) return b.bones >= 0;
         return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
     };
     std::sort(g.opaque.begin(), g.opaque.end(), byBatch);
@@ -257,6 +328,7 @@ void Renderer::render() {
     for (auto* list : {&g.casters, &g.opaque, &g.blended})
         for (const DrawItem& d : *list) g.instanceData.push_back(d.instance);
     g.uploadInstances();
+    g.uploadPalette();
 
     // --- the frame's shared values ------------------------------------------------------
     FrameUniforms u{};
@@ -281,16 +353,34 @@ void Renderer::render() {
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof u, &u);
     glBindBufferBase(GL_UNIFORM_BUFFER, shaders::kFrameBinding, g.frameUniforms.id());
 
-    auto drawBatches = [&](const std::vector<DrawItem>& items, std::size_t firstInstance, bool setMaterial, int& counter) {
+    // Draws `items` (their instances from `firstInstance` on in the buffer). The scene
+    // pass sets materials; the shadow pass only needs depth.
+    auto drawItems = [&](const std::vector<DrawItem>& items, std::size_t firstInstance, bool scenePass, int& counter) {
+        GLuint program = 0;
         for (std::size_t i = 0; i < items.size();) {
-            std::size_t j = i + 1;
-            while (j < items.size() && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
-                   !items[i].material->blend)
-                ++j;
             const DrawItem& first = items[i];
-            if (setMaterial) {
-                const Material& mat = *first.material;
-                glUniform4fv(g.meshMaterialColor, 1, &mat.color[0]);
+            bool skinned = first.bones >= 0;
+            std::size_t j = i + 1;
+            if (!skinned && !first.material->blend)
+                while (j < items.size() && items[j].bones < 0 && items[j].mesh == first.mesh &&
+                       items[j].material == first.material)
+                    ++j;
+            GLuint wanted = scenePass ? (skinned ? g.meshSkinned.id() : g.mesh.id())
+                                      : (skinned ? g.depthSkinned.id() : g.depth.id());
+            if (wanted != program) {
+                program = wanted;
+                glUseProgram(program);
+                if (!scenePass)
+                    glUniformMatrix4fv(skinned ? g.skinnedLightViewProjection : g.depthLightViewProjection, 1, GL_FALSE,
+                                       &shadow.viewProjection[0][0]);
+            }
+            if (skinned)
+                glBindBufferRange(GL_UNIFORM_BUFFER, shaders::kBonesBinding, g.bones.id(),
+                                  static_cast<GLintptr>(static_cast<std::size_t>(first.bones) * sizeof(Mat4)),
+                                  static_cast<GLsizeiptr>(shaders::kMaxBones * sizeof(Mat4)));
+            if (scenePass) {
+                const GpuMaterial& mat = *first.material;
+                glUniform4fv(skinned ? g.skinnedMaterialColor : g.meshMaterialColor, 1, &mat.color[0]);
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, mat.texture);
                 if (mat.doubleSided) glDisable(GL_CULL_FACE);
@@ -301,7 +391,7 @@ void Renderer::render() {
             first.mesh->draw(static_cast<GLsizei>(j - i));
             ++counter;
             ++stats_.drawCalls;
-            if (setMaterial) stats_.triangles += first.mesh->indexCount() / 3 * static_cast<int>(j - i);
+            if (scenePass) stats_.triangles += first.mesh->indexCount() / 3 * static_cast<int>(j - i);
             i = j;
         }
     };
@@ -319,12 +409,10 @@ void Renderer::render() {
     glClear(GL_DEPTH_BUFFER_BIT);
     if (!g.casters.empty()) {
         if (g.depthClamp) glEnable(GL_DEPTH_CLAMP);
-        glUseProgram(g.depth.id());
-        glUniformMatrix4fv(g.depthLightViewProjection, 1, GL_FALSE, &shadow.viewProjection[0][0]);
         // Back faces into the map: the lit side never shadows itself.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);
-        drawBatches(g.casters, 0, false, stats_.shadowDrawCalls);
+        drawItems(g.casters, 0, false, stats_.shadowDrawCalls);
         glCullFace(GL_BACK);
         if (g.depthClamp) glDisable(GL_DEPTH_CLAMP);
     }
@@ -335,11 +423,10 @@ void Renderer::render() {
     Vec4 clear = camera.clearToColor ? camera.background : u.skyHorizon;
     glClearColor(clear.x, clear.y, clear.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(g.mesh.id());
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowMap.id());
     int sceneDraws = 0;
-    drawBatches(g.opaque, g.casters.size(), true, sceneDraws);
+    drawItems(g.opaque, g.casters.size(), true, sceneDraws);
 
     if (!camera.clearToColor) {
         // Only where nothing was drawn: the sky lies on the far plane.
@@ -355,17 +442,16 @@ void Renderer::render() {
     }
 
     if (!g.blended.empty()) {
-        glUseProgram(g.mesh.id());
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawBatches(g.blended, g.casters.size() + g.opaque.size(), true, sceneDraws);
+        drawItems(g.blended, g.casters.size() + g.opaque.size(), true, sceneDraws);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    (void)haveCamera;
+    stats_.drawCalls += g.particles->draw(camera.position, forward);
 
-    // --- to display values ------------------------------------------------------------
+    // --- to display values, then the UI on top ------------------------------------------
     g.targets.resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, g.targets.finalFramebuffer());
     glViewport(0, 0, w, h);
@@ -379,6 +465,9 @@ void Renderer::render() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glBindVertexArray(0);
+
+    stats_.uiDrawCalls = g.ui->draw(w, h);
+    stats_.drawCalls += stats_.uiDrawCalls;
 }
 
 void Renderer::present() const {

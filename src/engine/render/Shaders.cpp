@@ -230,15 +230,21 @@ void main() {
 }
 )";
 
+// The UI blends in display values, as its colours were chosen. Text comes from a
+// distance field: 0.5 is the glyph's outline, so edges stay sharp at any size.
 const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uiTexture;
-uniform float alphaOnly;  // 1 for the font atlas: coverage in the red channel
+uniform float distanceField;  // 1 for text
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 t = texture(uiTexture, vUv);
-    t = mix(t, vec4(1.0, 1.0, 1.0, t.r), alphaOnly);
+    if (distanceField > 0.5) {
+        float d = t.r;
+        float w = max(fwidth(d) * 0.75, 1e-4);
+        t = vec4(1.0, 1.0, 1.0, smoothstep(0.5 - w, 0.5 + w, d));
+    }
     fragColor = t * vColor;
 }
 )";
