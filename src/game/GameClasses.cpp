@@ -1,9 +1,46 @@
 #include "game/GameClasses.h"
 
+#include "ads/GoogleAdMobControllerM.h"
+#include "animals/Animal_attack.h"
+#include "animals/DamageManager.h"
+#include "dog/CrocodileController.h"
+#include "dog/EatFood.h"
+#include "dog/TargetLocker.h"
 #include "engine/core/Registration.h"
+#include "frontend/CoinsStore.h"
+#include "frontend/Menu.h"
+#include "frontend/levelslection.h"
+#include "level/FloatingHealthBars.h"
+#include "level/GraphicsControls.h"
+#include "level/SimulationControls.h"
+#include "level/timer.h"
 
 namespace hound {
 
-void registerGameClasses() {}
+// The execution order of every game class, lower first, in every stage of the
+// frame (creation order breaks ties). What depends on it:
+// - the ad controller wakes before anything that asks it for an ad;
+// - the level set-up activates the current level before the director's census
+//   counts the active animals;
+// - the dog's first frame sets the master volume to 1 before the HUD's first
+//   frame sets the level's volume (0.21, or 0 with the sound off).
+void registerGameClasses() {
+    ClassRegistry& r = ClassRegistry::instance();
+    if (r.find("SimulationControls")) return;
+    r.add<GoogleAdMobControllerM, Behaviour>("GoogleAdMobControllerM", -100);
+    r.add<Menu, Behaviour>("Menu", -50);
+    r.add<CoinsStore, Behaviour>("CoinsStore", -40);
+    r.add<levelslection, Behaviour>("levelslection", -30);
+    r.add<CrocodileController, Behaviour>("CrocodileController", -20);
+    r.add<SimulationControls, Behaviour>("SimulationControls", -10);
+    r.add<GraphicsControls, Behaviour>("GraphicsControls", 0);
+    r.add<timer, Behaviour>("timer", 10);
+    r.add<TargetLocker, Behaviour>("TargetLocker", 20);
+    r.add<Animal_attack, Behaviour>("Animal_attack", 30);
+    r.add<FloatingHealthBars, Behaviour>("FloatingHealthBars", 40);
+    r.add<DamageManager, Behaviour>("DamageManager", 50);
+    r.add<EatFood, Behaviour>("EatFood", 60);
+    r.add<diableme, Behaviour>("diableme", 70);
+}
 
 }  // namespace hound

@@ -29,6 +29,10 @@ private:
 // The copy wakes at once; its Start comes at the next frame.
 GameObject& Instantiate(const Template& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
 GameObject& Instantiate(const Template& original, Transform* parent = nullptr);
+// Copies a live object and its children, with the values their fields hold now.
+// References to objects outside the copy keep pointing where they did; so do
+// references between the copied objects (they reach the original's, not the copy's).
+GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
 
 // Destroys `object` (with its children) at the end of the frame in which `delay`
 // game seconds have passed; a component goes alone.

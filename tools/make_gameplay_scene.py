@@ -1,0 +1,384 @@
+#!/usr/bin/python3
+"""Writes the gameplay scene assets/scenes/DogLevelsALL.json and the templates it
+names (assets/templates/), from the tables below.
+
+    /usr/bin/python3 tools/make_gameplay_scene.py
+
+The scene holds the fifteen levels (one active at a time), the four dogs, their
+follow cameras, the level's director and set-up, and the HUD. Bodies are
+primitive shapes until the models exist; clips come from models/animal.glb and
+models/dog.glb (tools/make_placeholder_models.py). Standard library only; the
+output is the same on every run.
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+KINDS = {  # tag: (body colour, size factor, running speed m/s)
+    "Wolf": ([0.45, 0.45, 0.5], 1.0, 5.5), "Stag": ([0.6, 0.4, 0.25], 1.2, 5.0),
+    "Fox": ([0.85, 0.4, 0.1], 0.7, 5.0), "Boar": ([0.35, 0.25, 0.2], 0.9, 4.5),
+    "Bear": ([0.3, 0.2, 0.12], 1.5, 4.0), "Goat": ([0.85, 0.82, 0.75], 0.8, 4.5),
+    "Sheep": ([0.95, 0.95, 0.9], 0.8, 3.5), "Pig": ([0.95, 0.65, 0.65], 0.8, 3.5),
+    "Zebra": ([0.9, 0.9, 0.9], 1.2, 5.5), "Rhino": ([0.5, 0.5, 0.5], 1.6, 4.0),
+    "Lion": ([0.85, 0.65, 0.3], 1.3, 6.0), "Elephant": ([0.55, 0.55, 0.58], 2.0, 3.5),
+}
+
+# Level n: its animals (kind, x, z) and its food (x, z). Level 1 teaches the bite,
+# level 2 the special attack; later levels bring more and bigger animals.
+LEVELS = {
+    1: ([("Wolf", 18, 22), ("Boar", -22, 26), ("Sheep", 4, 34), ("Stag", 30, -10)], [(-8, 10), (12, -6)]),
+    2: ([("Wolf", 16, 28), ("Pig", -20, 24), ("Sheep", 0, 36)], [(-6, 12), (10, -8)]),
+    3: ([("Wolf", 20, 20), ("Boar", -18, 26), ("Bear", 4, 38), ("Fox", 28, 4)], [(-8, 10), (14, -4)]),
+}
+for n in range(4, 16):
+    kinds = ["Wolf", "Boar", "Bear", "Sheep", "Pig", "Zebra", "Lion", "Elephant"]
+    picks = [kinds[(n + i * 3) % len(kinds)] for i in range(3 + n // 5)]
+    animals = []
+    for i, kind in enumerate(picks):
+        a = math.radians(35 + i * 360 / len(picks) + n * 17)
+        r = 22 + (i * 7 + n) % 14
+        animals.append((kind, round(r * math.sin(a), 1), round(r * math.cos(a), 1)))
+    food = [(round(12 * math.sin(n + k), 1), round(12 * math.cos(n + k), 1)) for k in range(2)]
+    LEVELS[n] = (animals, food)
+
+OBSTACLES = [(-12, 16, 2.0), (10, 12, 1.5), (24, 30, 2.5), (-30, -4, 2.0), (6, -18, 1.8), (-16, -24, 2.2)]
+DOGS = [("Dog 0", [0.8, 0.6, 0.35]), ("Dog 1", [0.2, 0.2, 0.22]), ("Dog 2", [0.95, 0.9, 0.8]), ("Dog 3", [0.6, 0.3, 0.15])]
+GROUND = 120  # metres across each level's ground
+SAMPLES = 25
+
+
+def obj(name, components=None, children=None, **keys):
+    o = {"name": name}
+    o.update(keys)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def shape(kind, colour, **extra):
+    c = {"type": "MeshRenderer", "shape": kind, "color": colour}
+    c.update(extra)
+    return c
+
+
+def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def image(colour, **extra):
+    c = {"type": "Image", "color": colour}
+    c.update(extra)
+    return c
+
+
+def text(words, size=28, align="MiddleCenter", colour=(1, 1, 1, 1)):
+    return {"type": "Text", "text": words, "fontSize": size, "alignment": align, "color": list(colour)}
+
+
+def button(target, method, arg=None):
+    call = {"target": target, "method": method}
+    if arg is not None:
+        call["arg"] = arg
+    return {"type": "Button", "onClick": [call]}
+
+
+def ui(name, amin, amax, pos=(0, 0), size=(0, 0), components=(), children=None, **keys):
+    return obj(name, [rect(amin, amax, pos, size)] + list(components), children, layer="UI", **keys)
+
+
+def labelled_button(name, amin, amax, pos, size, label, target, method, colour=(0.15, 0.45, 0.2, 0.9), arg=None, **keys):
+    return ui(name, amin, amax, pos, size, [image(list(colour)), button(target, method, arg)],
+              [ui("Label", (0, 0), (1, 1), components=[text(label, 26)])], **keys)
+
+
+def named(animals):
+    """(kind, x, z) -> (kind, "Kind i", x, z), counting each kind from 1."""
+    counts, out = {}, []
+    for kind, x, z in animals:
+        counts[kind] = counts.get(kind, 0) + 1
+        out.append((kind, "%s %d" % (kind, counts[kind]), x, z))
+    return out
+
+
+# --- the animals -----------------------------------------------------------------------
+
+def animal(kind, name, x, z, level):
+    colour, k, speed = KINDS[kind]
+    path = "Levels/Level %d/Animals/%s" % (level, name)
+    bar = "HUD/AnimalBars/Level %d/%s" % (level, name)
+    return obj(name, [
+        {"type": "Rigidbody", "mass": 60 * k, "drag": 0.1, "angularDrag": 0.1},
+        {"type": "CapsuleCollider", "center": [0, 0.8 * k, 0], "radius": 0.5 * k, "height": 1.6 * k, "direction": "Z"},
+        {"type": "NavMeshAgent", "speed": speed, "acceleration": 8, "stoppingDistance": 1.0, "radius": 0.5 * k,
+         "height": 1.6 * k, "updatePosition": False, "updateRotation": False},
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/bite.wav"},
+        {"type": "Animal_attack", "attackDist": 2.5 + k, "ActivationDistance": 30, "localSpeed": speed,
+         "model": path + "/Model:Transform", "animalForDist": path + ":Transform", "RayCube": path + "/RayCube:Transform",
+         "moveAnim": "models/animal.glb#run", "attackAnim": "models/animal.glb#attack",
+         "idleAnim": "models/animal.glb#idle", "attackclip": "sounds/bite.wav", "deathclip": "sounds/death.wav",
+         "ENEMYSND": path + ":AudioSource", "health": "HUD/PlayScreen/Health/Fill:Image"},
+        {"type": "FloatingHealthBars", "HealthImage": bar + "/Fill:Image", "FloatingHealths": bar},
+        {"type": "DamageManager", "deadbody": ["templates/%sRemains.json" % kind]},
+    ], [
+        obj("Model", [{"type": "Animation", "clips": ["models/animal.glb#idle", "models/animal.glb#run",
+                                                      "models/animal.glb#attack"],
+                       "clip": "models/animal.glb#idle", "playAutomatically": True}], body_parts(colour, k)),
+        obj("RayCube", position=[0, 0.8 * k, 0.9 * k]),
+    ], tag=kind, layer="Animals", position=[x, 0, z], rotation=[0, 180, 0])
+
+
+def body_parts(colour, k, dark=None):
+    dark = dark or [c * 0.6 for c in colour]
+    return [obj("Body", [shape("Capsule", colour + [1])], [
+        obj("Head", [shape("Box", colour + [1])], position=[0, 0.35 * k, 0.75 * k], scale=[0.45 * k, 0.45 * k, 0.55 * k]),
+        obj("Tail", [shape("Cylinder", dark + [1])], position=[0, 0.2 * k, -0.7 * k], scale=[0.12 * k, 0.3 * k, 0.12 * k],
+            rotation=[60, 0, 0]),
+    ], position=[0, 0.8 * k, 0], rotation=[90, 0, 0], scale=[0.9 * k, 0.8 * k, 0.7 * k])]
+
+
+def remains(kind):
+    colour, k, _ = KINDS[kind]
+    grey = [c * 0.55 for c in colour]
+    return obj("%s Remains" % kind, [], [obj("Model", [], body_parts(grey, k, [c * 0.4 for c in colour]))],
+               tag="Untagged", layer="Default")
+
+
+# --- the levels --------------------------------------------------------------------------
+
+def heights():
+    out = []
+    for j in range(SAMPLES):
+        for i in range(SAMPLES):
+            u, v = i / (SAMPLES - 1), j / (SAMPLES - 1)
+            edge = max(abs(u - 0.5), abs(v - 0.5)) * 2  # hills rise toward the border
+            h = 0.15 + 0.1 * math.sin(u * 9.0) * math.cos(v * 7.0) + 0.6 * max(0.0, edge - 0.75) ** 2 * 16
+            out.append(round(h, 4))
+    return out
+
+
+def level(n):
+    animals, food = LEVELS[n]
+    animal_objects = [animal(kind, name, x, z, n) for kind, name, x, z in named(animals)]
+    environment = [
+        obj("Ground", [{"type": "TerrainCollider", "size": [GROUND, 2, GROUND], "samplesX": SAMPLES,
+                        "samplesZ": SAMPLES, "heights": heights()}],
+            [obj("Grass", [shape("Plane", [0.32, 0.52, 0.22, 1], castShadows=False)],
+                 position=[GROUND / 2, 0.2, GROUND / 2], scale=[GROUND / 10, 1, GROUND / 10])],
+            layer="World", position=[-GROUND / 2, 0, -GROUND / 2]),
+    ]
+    for i, (x, z, s) in enumerate(OBSTACLES):
+        environment.append(obj("Rock %d" % (i + 1), [{"type": "BoxCollider", "size": [1, 1, 1]},
+                                                      shape("Box", [0.5, 0.48, 0.45, 1])],
+                               layer="World", position=[x, s / 2, z], scale=[s, s, s], rotation=[0, 20 * i, 0]))
+    for i, (x, z) in enumerate(food):
+        environment.append(obj("Meat %d" % (i + 1), [shape("Sphere", [0.75, 0.2, 0.15, 1])], tag="Foods",
+                               position=[x, 0.5, z], scale=[0.6, 0.4, 0.6]))
+    return obj("Level %d" % n, [{"type": "NavMeshSurface", "agentRadius": 0.6, "agentHeight": 2.0,
+                                  "agentMaxClimb": 0.4}], [
+        obj("Environment", children=environment),
+        obj("EndCam", [{"type": "Camera", "fieldOfView": 50, "depth": 10}], active=False,
+            position=[0, 14, -22], rotation=[30, 0, 0]),
+        obj("StartAnim", [{"type": "Camera", "fieldOfView": 55, "depth": 8}], position=[0, 8, -16], rotation=[20, 0, 0]),
+        obj("Animals", children=animal_objects),
+        obj("StartPoint", position=[0, 0.3, -6]),
+    ], active=(n == 1))
+
+
+# --- the dogs -----------------------------------------------------------------------------
+
+def dog(i, name, colour):
+    path = "Dogs/%s" % name
+    return obj(name, [
+        {"type": "Rigidbody", "mass": 30, "drag": 0, "angularDrag": 0.05, "constraints": ["FreezeRotationX", "FreezeRotationZ"]},
+        {"type": "CapsuleCollider", "center": [0, 0.6, 0], "radius": 0.45, "height": 1.5, "direction": "Z"},
+        {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/bark.wav"},
+        {"type": "CrocodileController", "inputBy": "Touch", "playerRb": path + ":Rigidbody",
+         "groundRayPoint": path + "/GroundRayPoint:Transform", "groundLayer": ["World"], "walkSpeed": 3,
+         "runSpeed": 8, "minDistanceToGround": 1.2, "animator": path + "/Model:Animator", "animationSmooth": 0.2,
+         "joystick": "HUD/PlayScreen/Joystick:Joystick",
+         "hideControlls": ["HUD/PlayScreen/Joystick", "HUD/PlayScreen/AttackButton", "HUD/PlayScreen/SpAttackButton",
+                           "HUD/PlayScreen/EatButton"],
+         "CamShakeAnim": "DogCameras/Cam %d/Shake:Animator" % i,
+         "attackBtnScreen": "HUD/AttackHint", "playScreen": "HUD/PlayScreen", "SpAttackBtnScreen": "HUD/SpAttackHint",
+         "footstepclip": "sounds/step.wav", "footsound": path + "/Footsteps:AudioSource",
+         "footstepdust": [path + "/Dust L:ParticleSystem", path + "/Dust R:ParticleSystem"]},
+        {"type": "EatFood", "BarEat": "HUD/PlayScreen/Meal/Fill:Image", "EatFullBar": "HUD/PlayScreen/Meal",
+         "EatBtn": "HUD/PlayScreen/EatButton", "foodsnd": "sounds/eat.wav"},
+    ], [
+        obj("Model", [{"type": "Animator", "controller": "anim/dog.controller.json"}], body_parts(colour, 0.8)),  # 0
+        obj("GroundRayPoint", position=[0, 1.0, 0]),                                                  # 1
+        obj("RayPoint Front", position=[0, 0.7, 0.6]),                                                # 2
+        obj("RayPoint Left", position=[-0.3, 0.7, 0.5], rotation=[0, -12, 0]),                        # 3
+        obj("RayPoint Right", position=[0.3, 0.7, 0.5], rotation=[0, 12, 0]),                         # 4
+        obj("Footsteps", [{"type": "AudioSource", "playOnAwake": False}], position=[0, 0.1, 0]),     # 5
+        obj("Dust L", [dust()], position=[-0.25, 0.05, 0.3]),                                         # 6
+        obj("Dust R", [dust()], position=[0.25, 0.05, -0.3]),                                         # 7
+        obj("SPVFX", tag="SPVFX", position=[0, 0.8, 1.6]),                                           # 8
+        obj("View Camera", [{"type": "Camera", "fieldOfView": 60, "depth": 20}], active=False,       # 9
+            position=[3.5, 2.5, -3.5], rotation=[20, -45, 0]),
+    ], tag="Player", layer="Dog", position=[0, 0.3, -6], active=(i == 0))
+
+
+def dust():
+    return {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.3, "startLifetime": 0.6,
+            "startSpeed": 0.8, "startSize": 0.25, "startColor": [0.6, 0.5, 0.35, 0.7], "maxParticles": 20,
+            "rateOverTime": 0, "bursts": [{"time": 0, "count": 6}]}
+
+
+def dog_camera(i):
+    return obj("Cam %d" % i, [{"type": "Camera", "fieldOfView": 60, "depth": 1}, {"type": "AudioListener"}], [
+        obj("Shake", [{"type": "Animator", "controller": "anim/camshake.controller.json"}]),
+    ], tag="MainCamera", position=[0, 4, -14], rotation=[12, 0, 0])
+
+
+# --- the HUD -----------------------------------------------------------------------------
+
+def bar(name, amin, amax, pos, size, colour, fill=1.0, **keys):
+    return ui(name, amin, amax, pos, size, [image([0, 0, 0, 0.5])], [
+        ui("Fill", (0, 0), (1, 1), (0, 0), (-6, -6),
+           [image(colour, imageType="Filled", fillMethod="Horizontal", fillAmount=fill)])], **keys)
+
+
+def hud():
+    g = "HUD:GraphicsControls"
+    play = ui("PlayScreen", (0, 0), (1, 1), children=[
+        bar("Energy", (0, 1), (0, 1), (190, -40), (320, 28), [1, 1, 1, 1], fill=1.0),
+        bar("Health", (0, 1), (0, 1), (190, -80), (320, 28), [0.85, 0.15, 0.15, 1]),
+        bar("Meal", (0.5, 0), (0.5, 0), (0, 150), (240, 18), [0.95, 0.75, 0.3, 1], fill=0.0, active=False),
+        ui("Hunger", (0.5, 1), (0.5, 1), (0, -60), (420, 50), [image([0.6, 0.1, 0.05, 0.8])],
+           [ui("Label", (0, 0), (1, 1), components=[text("You are hungry: find food!", 26)])], active=False),
+        ui("Joystick", (0, 0), (0, 0), (180, 180), (260, 260),
+           [image([1, 1, 1, 0.15]), {"type": "FixedJoystick", "background": "HUD/PlayScreen/Joystick:RectTransform",
+                                      "handle": "HUD/PlayScreen/Joystick/Handle:RectTransform"}],
+           [ui("Handle", (0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110), [image([1, 1, 1, 0.5])])]),
+        labelled_button("AttackButton", (1, 0), (1, 0), (-150, 150), (170, 170), "BITE",
+                        "Dogs/Dog 0:CrocodileController", "RandomAttack", (0.7, 0.2, 0.15, 0.9)),
+        labelled_button("SpAttackButton", (1, 0), (1, 0), (-330, 110), (130, 130), "SPECIAL",
+                        "Dogs/Dog 0:CrocodileController", "ButtonSpecialAttack", (0.7, 0.45, 0.1, 0.9)),
+        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT",
+                        "Dogs/Dog 0:EatFood", "Eat", (0.3, 0.5, 0.2, 0.9), active=False),
+        labelled_button("PauseButton", (1, 1), (1, 1), (-70, -55), (100, 70), "II", g, "PauseOnClick",
+                        (0.2, 0.2, 0.25, 0.8)),
+        labelled_button("BarkButton", (1, 1), (1, 1), (-190, -55), (120, 70), "BARK", g, "PlayBarkSound",
+                        (0.2, 0.2, 0.25, 0.8)),
+    ])
+    def panel(name, title, colour, buttons, texts=()):
+        kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -70), (600, 80), [text(title, 48)])]
+        kids += [ui(n, (0.5, 0.5), (0.5, 0.5), (0, y), (600, 50), [text(w, 32)]) for n, w, y in texts]
+        kids += buttons
+        return ui(name, (0.5, 0.5), (0.5, 0.5), (0, 0), (760, 520), [image(colour)], kids, active=False)
+    restart = lambda y: labelled_button("Restart", (0.5, 0), (0.5, 0), (-170, y), (300, 70), "RESTART", g, "RestartBtnOnClick")
+    menu = lambda y: labelled_button("Menu", (0.5, 0), (0.5, 0), (170, y), (300, 70), "MENU", g, "MenuBtnOnClick")
+    cleared = panel("Cleared", "LEVEL CLEARED", [0.05, 0.25, 0.1, 0.9], [
+        labelled_button("Next", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "NEXT LEVEL", g, "NextBtnOnClick"),
+        restart(70), menu(70),
+        labelled_button("X2", (1, 1), (1, 1), (-90, -60), (150, 70), "x2 BONES", g, "hiderect", (0.7, 0.55, 0.1, 0.9)),
+    ], [("Score", "0", 90), ("Hunted", "0", 40)])
+    failed = panel("Failed", "LEVEL FAILED", [0.3, 0.05, 0.05, 0.9], [
+        labelled_button("Continue", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "CONTINUE (VIDEO)", g, "hiderect",
+                        (0.7, 0.55, 0.1, 0.9)),
+        restart(70), menu(70),
+    ], [("Score", "0", 90), ("Hunted", "0", 40)])
+    paused = panel("Paused", "PAUSED", [0.1, 0.1, 0.15, 0.9], [
+        labelled_button("Resume", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "RESUME", g, "ResumeBtnOnClick"),
+        restart(70), menu(70),
+    ])
+    bars = []
+    for n in range(1, 16):
+        items = []
+        for k, (kind, name, _, _) in enumerate(named(LEVELS[n][0])):
+            items.append(ui(name, (1, 1), (1, 1), (-130, -120 - 34 * k), (220, 26), [image([0, 0, 0, 0.5])], [
+                ui("Label", (0, 0), (0.45, 1), components=[text(kind, 18)]),
+                ui("Fill", (0.45, 0.1), (1, 0.9), (0, 0), (-4, 0),
+                   [image([0.9, 0.3, 0.2, 1], imageType="Filled", fillMethod="Horizontal")])], active=False))
+        bars.append(ui("Level %d" % n, (0, 0), (1, 1), children=items))
+    hint = lambda name, words, method: ui(name, (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])], children=[
+        ui("Label", (0.5, 0.5), (0.5, 0.5), (0, 120), (900, 60), [text(words, 34)]),
+        labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", "Dogs/Dog 0:CrocodileController", method,
+                        (0.7, 0.2, 0.15, 0.95))], active=False)
+    return obj("HUD", [{"type": "Canvas", "referenceResolution": [1280, 720]},
+                       {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/click.wav"},
+                       {"type": "GraphicsControls",
+                        "Cleared": "HUD/Cleared", "Failed": "HUD/Failed", "Paused": "HUD/Paused",
+                        "PlayScreen": "HUD/PlayScreen", "adloading": "HUD/AdLoading", "playscreen": "HUD/PlayScreen",
+                        "Dogs": ["Dogs/" + d for d, _ in DOGS],
+                        "PlayerCam": ["DogCameras/Cam %d" % i for i in range(4)],
+                        "levelclearedscore": "HUD/Cleared/Score:Text", "levelfailedscore": "HUD/Failed/Score:Text",
+                        "animalhuntedpass": "HUD/Cleared/Hunted:Text", "animalhuntedfail": "HUD/Failed/Hunted:Text",
+                        "instructionPanel": "HUD/Instructions", "skip": "HUD/Skip", "source": "HUD:AudioSource",
+                        "videoButton": "HUD/Failed/Continue", "X2button": "HUD/Cleared/X2",
+                        "adsnotAvailable": "HUD/NoVideo", "hideObjects": ["HUD/PlayScreen", "HUD/AnimalBars"],
+                        "nextButton": "HUD/Cleared/Next", "howToPlay": "HUD/HowToPlay",
+                        "fillerSPAttack": "HUD/PlayScreen/SpAttackButton:Image",
+                        "fillerSPAttack1": "HUD/PlayScreen/AttackButton:Image",
+                        "spattackbtn": "HUD/PlayScreen/SpAttackButton:Button"}], [
+        ui("AnimalBars", (0, 0), (1, 1), children=bars),
+        play, paused, failed, cleared,
+        hint("AttackHint", "An animal is near: BITE it!", "RandomAttack"),
+        hint("SpAttackHint", "Use your SPECIAL attack!", "spatk"),
+        ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 360), [image([0.1, 0.15, 0.1, 0.92])], [
+            ui("Label", (0, 0.3), (1, 1), components=[text("Hunt every animal of the level. Eat to keep your energy up.", 28)]),
+            labelled_button("Close", (0.5, 0), (0.5, 0), (0, 70), (260, 70), "PLAY", g, "cutcamesc"),
+        ], active=False),
+        labelled_button("Skip", (1, 0), (1, 0), (-90, 60), (140, 60), "SKIP", "GameManager:levelslection", "cameraanim",
+                        (0.2, 0.2, 0.25, 0.8)),
+        ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 300), [image([0.1, 0.1, 0.2, 0.9])], active=False),
+        ui("AdLoading", (0, 0), (1, 1), components=[image([0, 0, 0, 0.6])], active=False),
+        ui("NoVideo", (0.5, 0.5), (0.5, 0.5), (0, -200), (600, 60), [image([0, 0, 0, 0.7]),
+                                                                       text("No video available right now", 26)], active=False),
+        ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
+    ], layer="UI")
+
+
+def scene():
+    objects = [
+        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": [1, 0.95, 0.85, 1], "intensity": 1.1,
+                     "shadows": "Soft"}], rotation=[50, -30, 0]),
+        obj("AdsManager", [{"type": "GoogleAdMobControllerM"}]),
+        obj("GameManager", [
+            {"type": "levelslection", "levelsIndex": ["Levels/Level %d" % n for n in range(1, 16)],
+             "PlayerPos": ["Levels/Level %d/StartPoint:Transform" % n for n in range(1, 16)],
+             "attackBtn": "HUD/PlayScreen/AttackButton", "spAttackBtn": "HUD/PlayScreen/SpAttackButton"},
+            {"type": "SimulationControls",
+             "RayCastObject": ["Dogs/%s/%s:Transform" % (d, p) for d, _ in DOGS
+                               for p in ("RayPoint Front", "RayPoint Left", "RayPoint Right")],
+             "EnergyBar": "HUD/PlayScreen/Energy/Fill:Image", "Hunger": "HUD/PlayScreen/Hunger",
+             "SPAttackParticles": "GameManager/HitEffect:ParticleSystem", "Winsnd": "GameManager/Win:AudioSource",
+             "spsnd": "GameManager/HitSound:AudioSource"},
+            {"type": "timer"},
+        ], [
+            obj("HitEffect", [{"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.5,
+                               "startLifetime": 1.0, "startSpeed": 4, "startSize": 0.4,
+                               "startColor": [1, 0.7, 0.2, 1], "maxParticles": 60, "rateOverTime": 0,
+                               "bursts": [{"time": 0, "count": 40}]}], position=[0, -50, 0]),
+            obj("Win", [{"type": "AudioSource", "playOnAwake": False, "clip": "sounds/win.wav"}]),
+            obj("HitSound", [{"type": "AudioSource", "playOnAwake": False, "clip": "sounds/hit.wav"}]),
+        ]),
+        obj("Levels", children=[level(n) for n in range(1, 16)]),
+        obj("Dogs", children=[dog(i, n, c) for i, (n, c) in enumerate(DOGS)]),
+        obj("DogCameras", children=[dog_camera(i) for i in range(4)]),
+        hud(),
+    ]
+    return {"objects": objects}
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    write(os.path.join(ROOT, "scenes", "DogLevelsALL.json"), scene())
+    for kind in KINDS:
+        write(os.path.join(ROOT, "templates", "%sRemains.json" % kind), remains(kind))
+
+
+if __name__ == "__main__":
+    main()
