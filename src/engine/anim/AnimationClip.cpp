@@ -11,52 +11,43 @@ namespace hound {
 
 namespace {
 
-// The key at or before `t` and the fraction of the way to the next one.
-struct KeySpan {
-    std::size_t index;
-    float fraction;
-};
-
-KeySpan locate(const std::vector<float>& times, float t) {
-    if (t <= times.front()) return {0, 0.0f};
-    if (t >= times.back()) return {times.size() - 1, 0.0f};
-    auto next = std::upper_bound(times.begin(), times.end(), t);
-    std::size_t i = static_cast<std::size_t>(next - times.begin()) - 1;
-    float span = times[i + 1] - times[i];
-    return {i, span > 0.0f ? (t - times[i]) / span : 0.0f};
-}
-
 Quat asQuat(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
 
-// Neighbouring keys are close together, so this works in float and falls back to a
-// normalised blend where the two are nearly equal.
-Quat slerpKeys(Quat a, Quat b, float t) {
-    float d = glm::dot(a, b);
-    if (d < 0.0f) {
-        b = -b;
-        d = -d;
-    }
-    if (d > 0.9995f) return glm::normalize(a * (1.0f - t) + b * t);
-    float theta = std::acos(d);
-    float s = std::sin(theta);
-    return glm::normalize(a * (std::sin((1.0f - t) * theta) / s) + b * (std::sin(t * theta) / s));
+// sin(x) for the small angles between neighbouring keys, where a short series is
+// exact to float precision (error below 1e-8 under 0.5 rad); the library's above.
+float sine(float x) {
+    if (x > 0.5f) return std::sin(x);
+    float x2 = x * x;
+    return x * (1.0f - x2 / 6.0f * (1.0f - x2 / 20.0f * (1.0f - x2 / 42.0f)));
 }
 
 }  // namespace
 
-Vec3 ClipChannel::sampleVec3(float seconds) const {
-    KeySpan k = locate(times, seconds);
-    const Vec4& a = values[k.index];
-    if (interpolation == ClipInterpolation::Step || k.fraction == 0.0f) return Vec3(a);
-    const Vec4& b = values[k.index + 1];
-    return Vec3(a) + (Vec3(b) - Vec3(a)) * k.fraction;
+KeySpan ClipChannel::locate(float seconds) const {
+    const std::vector<float>& t = *times;
+    if (!(seconds > t.front())) return {0, 0.0f};
+    if (seconds >= t.back()) return {static_cast<std::uint32_t>(t.size() - 1), 0.0f};
+    auto next = std::upper_bound(t.begin(), t.end(), seconds);
+    auto i = static_cast<std::uint32_t>(next - t.begin()) - 1;
+    float span = t[i + 1] - t[i];
+    return {i, span > 0.0f ? (seconds - t[i]) / span : 0.0f};
 }
 
-Quat ClipChannel::sampleQuat(float seconds) const {
-    KeySpan k = locate(times, seconds);
-    Quat a = asQuat(values[k.index]);
-    if (interpolation == ClipInterpolation::Step || k.fraction == 0.0f) return a;
-    return slerpKeys(a, asQuat(values[k.index + 1]), k.fraction);
+Vec3 ClipChannel::sampleVec3(KeySpan at) const {
+    const Vec4& a = values[at.index];
+    if (interpolation == ClipInterpolation::Step || at.fraction == 0.0f) return Vec3(a);
+    const Vec4& b = values[at.index + 1];
+    return Vec3(a) + (Vec3(b) - Vec3(a)) * at.fraction;
+}
+
+Quat ClipChannel::sampleQuat(KeySpan at) const {
+    Quat a = asQuat(values[at.index]);
+    if (interpolation == ClipInterpolation::Step || at.fraction == 0.0f) return a;
+    Quat b = asQuat(values[at.index + 1]);
+    float theta = halfTurns[at.index], t = at.fraction;
+    if (theta < 1e-4f) return glm::normalize(a * (1.0f - t) + b * t);
+    float s = sine(theta);
+    return glm::normalize(a * (sine((1.0f - t) * theta) / s) + b * (sine(t * theta) / s));
 }
 
 const AssetKind AnimationClip::kAssetKind{

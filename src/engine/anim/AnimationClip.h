@@ -14,6 +14,13 @@ namespace hound {
 enum class ClipProperty : std::uint8_t { Translation, Rotation, Scale };
 enum class ClipInterpolation : std::uint8_t { Linear, Step };
 
+// Where a time falls among a channel's keys: the key at or before it, and the
+// fraction of the way to the next one.
+struct KeySpan {
+    std::uint32_t index = 0;
+    float fraction = 0;
+};
+
 // One animated property of one node. Keys are in engine space (the loader has
 // already turned glTF's right-handed data into ours).
 struct ClipChannel {
@@ -22,13 +29,22 @@ struct ClipChannel {
     std::string path;
     ClipProperty property = ClipProperty::Translation;
     ClipInterpolation interpolation = ClipInterpolation::Linear;
-    std::vector<float> times;  // seconds from the clip's start, ascending; at least one key
-    std::vector<Vec4> values;  // one per key: (x, y, z, -) or a rotation as (x, y, z, w)
+    // Seconds from the clip's start, ascending; at least one key. Channels keyed at
+    // the same times share one array, so a pose locates the time once for them all.
+    std::shared_ptr<const std::vector<float>> times;
+    // One per key: (x, y, z, -), or a rotation as (x, y, z, w), each on the same side
+    // as the key before it so that neighbours blend the short way round.
+    std::vector<Vec4> values;
+    // Rotations: per pair of neighbouring keys, half the angle between them in radians.
+    std::vector<float> halfTurns;
 
+    KeySpan locate(float seconds) const;
     // The value at `seconds`: the first key's before it, the last key's after it.
-    // Rotations are interpolated along the great circle, the short way round.
-    Vec3 sampleVec3(float seconds) const;
-    Quat sampleQuat(float seconds) const;
+    // Rotations are interpolated along the great circle.
+    Vec3 sampleVec3(float seconds) const { return sampleVec3(locate(seconds)); }
+    Quat sampleQuat(float seconds) const { return sampleQuat(locate(seconds)); }
+    Vec3 sampleVec3(KeySpan at) const;
+    Quat sampleQuat(KeySpan at) const;
 };
 
 // A clip of a model: what a state of an animator or the legacy player plays.

@@ -375,6 +375,17 @@ private:
         for (int c : src.children) node(c, ours);
     }
 
+    // A sampler input's times, shared by every channel keyed on the same accessor.
+    std::shared_ptr<const std::vector<float>> keyTimes(int accessor, const std::string& where) {
+        if (auto it = times_.find(accessor); it != times_.end()) return it->second;
+        auto times = std::make_shared<std::vector<float>>(read_.floats(accessor, 1, where + " input"));
+        if (times->empty()) fail(where, "no keys");
+        for (std::size_t k = 1; k < times->size(); ++k)
+            if ((*times)[k] < (*times)[k - 1]) fail(where, "key times go backwards");
+        times_.emplace(accessor, times);
+        return times;
+    }
+
     int ourNode(int gltfIndex, const std::string& where) const {
         if (gltfIndex < 0 || gltfIndex >= static_cast<int>(ours_.size()) || ours_[static_cast<std::size_t>(gltfIndex)] < 0)
             fail(where, "node " + std::to_string(gltfIndex) + " is not in the model's scene");
@@ -435,28 +446,31 @@ private:
                 if (sampler.interpolation == "STEP") out.interpolation = ClipInterpolation::Step;
                 else if (sampler.interpolation == "LINEAR" || sampler.interpolation.empty()) out.interpolation = ClipInterpolation::Linear;
                 else fail(at, "interpolation " + inQuotes(sampler.interpolation) + " is not supported (linear and step are)");
-                out.times = read_.floats(sampler.input, 1, at + " input");
-                if (out.times.empty()) fail(at, "no keys");
-                for (std::size_t k = 1; k < out.times.size(); ++k)
-                    if (out.times[k] < out.times[k - 1]) fail(at, "key times go backwards");
+                out.times = keyTimes(sampler.input, at);
+                const std::vector<float>& times = *out.times;
                 int comps = out.property == ClipProperty::Rotation ? 4 : 3;
                 std::vector<float> v = read_.floats(sampler.output, comps, at + " output");
-                if (v.size() != out.times.size() * static_cast<std::size_t>(comps)) fail(at, "one value per key expected");
-                for (std::size_t k = 0; k < out.times.size(); ++k) {
+                if (v.size() != times.size() * static_cast<std::size_t>(comps)) fail(at, "one value per key expected");
+                for (std::size_t k = 0; k < times.size(); ++k) {
                     const float* p = &v[k * static_cast<std::size_t>(comps)];
                     if (out.property == ClipProperty::Rotation) {
                         Quat q = mirrored(Quat(p[3], p[0], p[1], p[2]));
                         float len = glm::length(q);
                         if (!(len > 0.0f)) fail(at, "a rotation key of length 0");
-                        q = q / len;
-                        out.values.emplace_back(q.x, q.y, q.z, q.w);
+                        Vec4 key(q.x / len, q.y / len, q.z / len, q.w / len);
+                        if (k > 0) {
+                            const Vec4& before = out.values.back();
+                            if (glm::dot(before, key) < 0.0f) key = -key;
+                            out.halfTurns.push_back(std::acos(std::min(glm::dot(before, key), 1.0f)));
+                        }
+                        out.values.push_back(key);
                     } else {
                         Vec3 x(p[0], p[1], p[2]);
                         if (out.property == ClipProperty::Translation) x = mirrored(x);
                         out.values.emplace_back(x, 0.0f);
                     }
                 }
-                data->length = std::max(data->length, out.times.back());
+                data->length = std::max(data->length, times.back());
                 data->channels.push_back(std::move(out));
             }
             AnimationClip clip(std::move(data));
@@ -469,6 +483,7 @@ private:
     Reader read_;
     std::unique_ptr<Model> model_;
     std::vector<int> ours_;  // glTF node index -> ours, -1 when not in the scene
+    std::map<int, std::shared_ptr<const std::vector<float>>> times_;  // by accessor
 };
 
 std::string trimmed(std::string s) {

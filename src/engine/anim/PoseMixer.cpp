@@ -42,17 +42,24 @@ void PoseMixer::add(int binding, float seconds, float weight) {
     if (weight <= 0.0f) return;
     const Binding& b = bindings_[static_cast<std::size_t>(binding)];
     std::span<const ClipChannel> channels = b.clip->channels();
+    // Channels mostly share their key times: the time is located once for each run of them.
+    const std::vector<float>* located = nullptr;
+    KeySpan at;
     for (const Target& t : b.targets) {
         const ClipChannel& ch = channels[t.channel];
+        if (ch.times.get() != located) {
+            located = ch.times.get();
+            at = ch.locate(seconds);
+        }
         Sum& sum = sums_[t.bone];
         switch (ch.property) {
             case ClipProperty::Translation:
-                sum.position += ch.sampleVec3(seconds) * weight;
+                sum.position += ch.sampleVec3(at) * weight;
                 sum.positionWeight += weight;
                 break;
-            case ClipProperty::Rotation: addRotation(sum, ch.sampleQuat(seconds), weight); break;
+            case ClipProperty::Rotation: addRotation(sum, ch.sampleQuat(at), weight); break;
             case ClipProperty::Scale:
-                sum.scale += ch.sampleVec3(seconds) * weight;
+                sum.scale += ch.sampleVec3(at) * weight;
                 sum.scaleWeight += weight;
                 break;
         }
