@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/Field.h"
 
 namespace hound {
 
@@ -23,6 +24,17 @@ const Mat4& Transform::localToWorldMatrix() const {
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+void Transform::fields(FieldVisitor& v) {
+    // Visited through copies, so that a change read in goes through the setters.
+    Vec3 position = localPosition_, euler = localEulerAngles(), scale = localScale_;
+    v("localPosition", position);
+    v("localEulerAngles", euler);
+    v("localScale", scale);
+    if (position != localPosition_) setLocalPosition(position);
+    if (euler != localEulerAngles()) setLocalEulerAngles(euler);
+    if (scale != localScale_) setLocalScale(scale);
+}
 
 // --- hierarchy ---------------------------------------------------------------
 

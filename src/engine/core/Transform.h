@@ -70,6 +70,10 @@ public:
     const Mat4& localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const;
 
+    // The local pose as fields, so that a scenario can place an object
+    // (`set Dogs/Dog 0:Transform.localPosition [0, 0, 5]`).
+    void fields(FieldVisitor& v) override;
+
     // Set whenever this transform or an ancestor moves; whoever mirrors the pose
     // (a rigid body, the renderer) clears it after reading.
     bool hasChanged = true;
