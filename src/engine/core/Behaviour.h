@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -60,6 +61,7 @@ public:
     void setLive(bool on) { live_ = on; }
     int routineCount = 0;   // started routines not yet ended
     bool pendingStart = false;
+    std::uint64_t startQueuedInFrame = 0;  // the frame count when it joined the Start queue
     bool unregistered = false;  // destroyed: the stage lists drop it before it is freed
 
 protected:

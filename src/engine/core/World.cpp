@@ -78,10 +78,16 @@ void World::walk(StageList& list, void (Behaviour::*hook)()) {
 }
 
 void World::runStart() {
-    // Behaviours enabled during these Starts wait for the next frame.
+    // Behaviours that became live during this frame (at its input stage, or in these
+    // Starts) wait for the next frame.
+    std::uint64_t frame = engine().time.frameCount();
     startScratch_.swap(pendingStart_);
     sortByExecutionOrder(startScratch_);
     for (Behaviour* b : startScratch_) {
+        if (b->startQueuedInFrame == frame && b->live() && !b->started()) {
+            pendingStart_.push_back(b);
+            continue;
+        }
         b->pendingStart = false;
         if (!b->live() || b->started()) continue;
         b->markStarted();
@@ -97,6 +103,7 @@ void World::enableBehaviour(Behaviour& b) {
     b.OnEnable();
     if (!b.started() && !b.pendingStart && b.live()) {
         b.pendingStart = true;
+        b.startQueuedInFrame = engine().time.frameCount();
         pendingStart_.push_back(&b);
     }
 }
