@@ -167,6 +167,12 @@ TEST_F(Scenarios, set_writes_a_scene_field_at_once) {
     EXPECT_THAT(journalOf("OnDisable"), ElementsAre("OnDisable Level"));
 }
 
+TEST_F(Scenarios, a_hash_inside_a_quoted_value_is_no_comment) {
+    Outcome o = run("frames 1\nset Level:Probe.label \"dog #1\"   # the first dog\ndump\n");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ((*o.object("Level"))["components"]["Probe"]["label"], "dog #1");
+}
+
 TEST_F(Scenarios, call_runs_an_operation_with_its_arguments) {
     Outcome o = run(R"(
         frames 1

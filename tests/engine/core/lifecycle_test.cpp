@@ -114,6 +114,30 @@ TEST_F(Lifecycle, an_object_made_during_update_starts_at_the_next_frame) {
                                        "LateUpdate Maker", "LateUpdate Pup"));
 }
 
+TEST_F(Lifecycle, an_object_made_at_the_input_stage_starts_at_the_next_frame) {
+    // A button press that spawns something arrives at the input stage of a frame.
+    loadOrFail(R"({"objects": [{"name": "Menu", "components": [{"type": "Probe"}]}]})");
+    frames(1);
+    journal().clear();
+    engine().atNextFrame([&] { engine().world.createObject("Dog").AddComponent<EarlyProbe>(); });
+    frames(1);
+    EXPECT_THAT(journal(), ElementsAre("Awake Dog", "OnEnable Dog", "FixedUpdate Menu", "Update Menu", "LateUpdate Menu"));
+    journal().clear();
+    frames(1);
+    EXPECT_THAT(journalOf("Start"), ElementsAre("Start Dog"));
+    EXPECT_THAT(journalOf("Update"), ElementsAre("Update Dog", "Update Menu"));
+}
+
+TEST_F(Lifecycle, an_object_made_between_frames_starts_at_the_next_one) {
+    loadOrFail(R"({"objects": [{"name": "Menu", "components": [{"type": "Probe"}]}]})");
+    frames(1);
+    engine().world.createObject("Dog").AddComponent<Probe>();
+    journal().clear();
+    frames(1);
+    EXPECT_THAT(journalOf("Start"), ElementsAre("Start Dog"));
+    EXPECT_THAT(journalOf("Update"), ElementsAre("Update Menu", "Update Dog"));
+}
+
 TEST_F(Lifecycle, an_object_made_in_start_waits_for_the_next_frame) {
     loadOrFail(R"({"objects": [{"name": "Maker", "components": [{"type": "Probe"}]}]})");
     on("Start Maker", [&](Probe&) { engine().world.createObject("Pup").AddComponent<LateProbe>(); });
