@@ -104,7 +104,12 @@ void Animation::setUp() {
 void Animation::bind() {
     bound_ = true;
     for (ModelInstance* m : gameObject().GetComponentsInChildren<ModelInstance>(true)) m->build();
-    for (AnimationState& s : states_) s.binding_ = mixer_.bind(*s.clip_, transform());
+    for (AnimationState& s : states_) {
+        s.binding_ = mixer_.bind(*s.clip_, transform());
+        if (mixer_.boundChannels(s.binding_) == 0 && !s.clip_->channels().empty())
+            engine().log.warning("Animation on \"" + objectPath(gameObject()) + "\": clip \"" + s.clip_->path() +
+                                 "\" moves nothing: none of its nodes is below the object");
+    }
     finished_.reserve(states_.size());
 }
 

@@ -74,10 +74,17 @@ void Animator::setUp() {
 // model's node objects) is done.
 void Animator::bindClips() {
     for (ModelInstance* m : gameObject().GetComponentsInChildren<ModelInstance>(true)) m->build();
+    auto bind = [&](const AnimationClip& clip) {
+        int b = mixer_.bind(clip, transform());
+        if (mixer_.boundChannels(b) == 0 && !clip.channels().empty())
+            engine().log.warning("Animator on \"" + objectPath(gameObject()) + "\": clip \"" + clip.path() +
+                                 "\" moves nothing: none of its nodes is below the object");
+        return b;
+    };
     for (const AnimatorController::State& s : set_->states) {
-        stateBinding_.push_back(s.clip ? mixer_.bind(*s.clip, transform()) : -1);
+        stateBinding_.push_back(s.clip ? bind(*s.clip) : -1);
         std::vector<int> motions;
-        for (const AnimatorController::Motion& m : s.motions) motions.push_back(mixer_.bind(*m.clip, transform()));
+        for (const AnimatorController::Motion& m : s.motions) motions.push_back(bind(*m.clip));
         motionBinding_.push_back(std::move(motions));
     }
     resolveEvents();

@@ -21,6 +21,8 @@ public:
     // `root` itself); channels whose node is absent are left out. Returns the
     // binding's index for add(). Binding one clip twice gives the same index.
     int bind(const AnimationClip& clip, Transform& root);
+    // How many of the binding's channels found their node.
+    std::size_t boundChannels(int binding) const { return bindings_[static_cast<std::size_t>(binding)].targets.size(); }
     std::size_t boneCount() const { return bones_.size(); }
 
     // A frame's mix: begin(), add() for each clip playing, then apply().

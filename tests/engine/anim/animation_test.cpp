@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "AnimTest.h"
+#include "engine/anim/AnimationSystem.h"
 
 namespace hound::animtest {
 namespace {
@@ -57,6 +58,15 @@ TEST_F(AnimationTest, play_stops_the_others_and_does_not_rewind_a_clip_already_p
     EXPECT_FALSE(a.isPlaying());
     step(a, 1);
     EXPECT_FLOAT_EQ(y(), 5.0f);  // nothing playing: the pose stays
+}
+
+TEST_F(AnimationTest, the_state_dump_lists_the_clips_playing) {
+    Animation& a = wolf();
+    a.Play("rise");
+    a.CrossFade("hold", 1);
+    nlohmann::json out;
+    engine().system<AnimationSystem>().dump(out);
+    EXPECT_EQ(out["animations"]["Wolf"], nlohmann::json::array({"rise", "hold"}));
 }
 
 TEST_F(AnimationTest, stop_by_name_leaves_the_others_playing) {

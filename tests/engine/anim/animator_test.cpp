@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "AnimTest.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/scene/LoadError.h"
 
 namespace hound::animtest {
@@ -355,6 +356,26 @@ TEST_F(AnimatorTest, an_event_nobody_offers_warns_and_is_skipped) {
         {"name": "Bark", "clip": "rise", "events": [{"time": 0.25, "function": "Growl"}]}]})");
     step(a, 4);
     EXPECT_THAT(warnings(), ElementsAre(HasSubstr("state \"Bark\": no behaviour of the object offers the event's operation \"Growl\"")));
+}
+
+TEST_F(AnimatorTest, a_clip_none_of_whose_nodes_is_there_warns_when_bound) {
+    // The cut-scene camera's clip moves "." only, which is the object itself: it binds.
+    // The dog's clips on an object without the dog's model find nothing.
+    writeAsset("dog.json", kDog);
+    loadOrFail(R"({"objects": [{"name": "Crate", "components": [{"type": "Animator", "controller": "dog.json"}]}]})");
+    component<Animator>("Crate").evaluate(kFrame);
+    EXPECT_THAT(warnings(), testing::Contains(HasSubstr("Animator on \"Crate\": clip \"two_bone.glb#hold\" moves nothing")));
+}
+
+TEST_F(AnimatorTest, the_state_dump_shows_each_animators_state) {
+    Animator& a = dog();
+    a.Play("Rise");
+    frames(2);
+    nlohmann::json out;
+    engine().system<AnimationSystem>().dump(out);
+    EXPECT_EQ(out["animators"]["Dog"]["state"], "Rise");
+    EXPECT_EQ(out["animators"]["Dog"]["normalizedTime"], 0.25);
+    EXPECT_EQ(out["animators"]["Dog"]["inTransition"], false);
 }
 
 // --- the frame ------------------------------------------------------------------------------------

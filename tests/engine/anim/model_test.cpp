@@ -240,6 +240,10 @@ std::vector<BadFile> badFiles() {
                              "channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}]}]})",
              oneKey),
          "clip \"run\" channel 0: interpolation \"CUBICSPLINE\" is not supported"},
+        {"a skin naming a node that is not there",
+         glb("{" + asset + R"(, "nodes": [{"name": "hip"}], "scenes": [{"nodes": [0]}],
+             "skins": [{"name": "Skeleton", "joints": [0, 4]}]})"),
+         "skin \"Skeleton\": node 4 is not in the model's scene"},
         {"two siblings of one name",
          glb("{" + asset + R"(, "nodes": [{"name": "leg", "children": [1, 2]}, {"name": "foot"}, {"name": "foot"}],
              "scenes": [{"nodes": [0]}]})"),
@@ -260,7 +264,7 @@ TEST_P(FaultyModel, is_a_load_error_naming_the_file_and_the_item) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FaultyModel, ::testing::Range<std::size_t>(0, 8));
+INSTANTIATE_TEST_SUITE_P(Files, FaultyModel, ::testing::Range<std::size_t>(0, 9));
 
 TEST_F(ModelTest, a_clip_the_model_lacks_is_a_load_error_listing_its_clips) {
     try {
