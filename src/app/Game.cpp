@@ -5,6 +5,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/OpenAlDevice.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderWorld.h"
@@ -42,7 +43,12 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     e.log.setEcho(!options_.headless);
     e.install<Input>();
     e.install<Platform>();
-    e.install<Audio>();
+    // Headless runs hear nothing and keep the list of what played for the dump;
+    // the windowed game plays through the sound device and keeps no list.
+    if (options_.headless)
+        e.install<Audio>();
+    else
+        e.install<Audio>(openOpenAlDevice(e.log), false);
     e.install<AnimationSystem>();
     e.install<Ui>();
     e.install<RenderWorld>();

@@ -8,7 +8,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/Window.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/store/DataDir.h"
@@ -44,6 +46,7 @@ int runWindowed(RunOptions options, const WindowedOptions& windowed) {
         Game game(options);
         Engine& engine = game.engine();
         Renderer& renderer = engine.install<Renderer>();
+        Gamepad& gamepad = engine.install<Gamepad>();
         renderer.setTargetSize(window->drawableWidth(), window->drawableHeight());
         if (std::string e = game.prepare(); !e.empty()) {
             std::cerr << e << "\n";
@@ -60,14 +63,18 @@ int runWindowed(RunOptions options, const WindowedOptions& windowed) {
 
         Platform& machine = engine.system<Platform>();
         Input& input = engine.system<Input>();
+        SdlInput devices(input, gamepad);
         RealClock clock;
         FramePacer pacer(window->vsync());
         bool running = status == 0;
         while (running) {
+            int windowW, windowH;
+            SDL_GetWindowSize(window->sdl(), &windowW, &windowH);
+            devices.setScreen(windowW, windowH, window->drawableWidth(), window->drawableHeight());
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
-                platform->handle(e);
+                if (!devices.handle(e)) platform->handle(e);
             }
             if (!running) break;
             platform->sync();

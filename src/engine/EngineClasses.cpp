@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registration.h"
 #include "engine/core/Transform.h"
+#include "engine/input/GamepadButtons.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
@@ -75,6 +76,8 @@ void registerEngineClasses() {
     // Drawing
     r.add<MeshRenderer, Behaviour>("MeshRenderer");
     r.add<RenderSettings, Behaviour>("RenderSettings");
+    // Game controllers
+    r.add<GamepadButtons, Behaviour>("GamepadButtons");
 }
 
 }  // namespace hound

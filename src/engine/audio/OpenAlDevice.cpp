@@ -2,8 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -136,10 +139,27 @@ private:
     Vec3 listenerPosition_{0};
 };
 
+// Opening a device probes the machine's sound systems, and each that finds no card
+// writes its complaints to stderr. The game says what happened in one line of its
+// own, so the probing runs with stderr closed.
+ALCdevice* openQuietly(const std::string& name) {
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return device;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> openOpenAlDevice(Log& log, const std::string& deviceName) {
-    ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    ALCdevice* device = openQuietly(deviceName);
     if (!device) {
         log.line("no sound device: the game plays silently");
         return std::make_unique<NullAudioDevice>();

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace hound {
+
+class Engine;
+class Gamepad;
+class Input;
+
+// The windowed game's side of Input and Gamepad: SDL's events become the
+// engine's keys, pointer, touches and controller. Positions become drawable
+// pixels from the bottom-left corner. The mouse is the pointer (and, through the
+// UI, one touch); fingers on a touch screen are touches with small ids, reused
+// as fingers lift, several at once. Touches that SDL also reports as mouse
+// events reach the game once, as touches.
+class SdlInput {
+public:
+    SdlInput(Input& input, Gamepad& gamepad);
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // The window's size in screen units and its drawable's in pixels (they differ on
+    // high-density displays).
+    void setScreen(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+
+    // True when the event was input (and has been passed on).
+    bool handle(const SDL_Event& event);
+
+private:
+    int fingerSlot(std::int64_t touch, std::int64_t finger, bool create);
+    void openController(int deviceIndex);
+    void closeController(std::int32_t instanceId);
+
+    Input& input_;
+    Gamepad& gamepad_;
+    float windowW_ = 1280, windowH_ = 720, drawableW_ = 1280, drawableH_ = 720;
+    struct Finger {
+        std::int64_t touch, finger;
+    };
+    std::vector<Finger> fingers_;  // by game finger id; a lifted finger's slot is {-1, -1}
+    Vec2 left_{0}, right_{0};  // the sticks as their axes last reported
+    _SDL_GameController* controller_ = nullptr;
+    std::int32_t controllerId_ = -1;
+};
+
+}  // namespace hound
