@@ -1,6 +1,23 @@
 #include "frontend/levelslection.h"
 
+#include <string>
+
+#include "dog/CrocodileController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "frontend/Menu.h"
+#include "frontend/PlayerPrefsKeys.h"
+#include "level/GraphicsControls.h"
+
 namespace hound {
+
+namespace {
+
+// The children of a level object that the set-up picks.
+constexpr int kEndCameraChild = 1;
+constexpr int kStartAnimationChild = 2;
+
+}  // namespace
 
 void levelslection::staticFields(FieldVisitor& v) { v("instance", instance); }
 
@@ -17,10 +34,42 @@ void levelslection::fields(FieldVisitor& v) {
 
 void levelslection::methods(MethodRegistrar& r) { r("cameraanim", &levelslection::cameraanim); }
 
-// SKELETON
-void levelslection::Awake() {}
-void levelslection::Start() {}
-void levelslection::Update() {}
-void levelslection::cameraanim() {}
+void levelslection::Awake() { instance = this; }
+
+void levelslection::Start() {
+    player = &GameObject::FindWithTag("Player")->transform();
+    const int level = engine().store().get(prefs::kCurrentLevel);
+    for (std::size_t i = 0; i < levelsIndex.size(); ++i) {
+        engine().log.line("current level is beofre conditoin" + std::to_string(level));
+        GameObject& levelObject = *levelsIndex[i];
+        if (static_cast<int>(i) != level - 1) {
+            levelObject.SetActive(false);
+            continue;
+        }
+        const Transform& start = *PlayerPos[i];
+        player->setPositionAndRotation(start.position(), start.rotation());
+        levelObject.SetActive(true);
+        endAnimCam = levelObject.transform().GetChild(kEndCameraChild);
+        startAnim = levelObject.transform().GetChild(kStartAnimationChild);
+        // Level 1 teaches the bite alone, level 2 the special attack alone.
+        attackBtn->SetActive(level != 2);
+        spAttackBtn->SetActive(level != 1);
+        engine().log.line("current level is " + std::to_string(level));
+    }
+}
+
+void levelslection::Update() {
+    // The end-of-level camera runs: the level is over and the dog takes no more orders.
+    if (endAnimCam && endAnimCam->gameObject().activeInHierarchy()) CrocodileController::instance->hideControlsPlayer();
+}
+
+void levelslection::cameraanim() {
+    startAnim->gameObject().SetActive(false);
+    GraphicsControls& hud = *GraphicsControls::instance;
+    hud.PlayerCam[static_cast<std::size_t>(Menu::DogsCounter)]->SetActive(true);
+    hud.instructionPanel->SetActive(true);
+    hud.skip->SetActive(false);
+    hud.source->Play();
+}
 
 }  // namespace hound

@@ -1,11 +1,60 @@
 #include "level/GraphicsControls.h"
 
+#include <cmath>
+#include <string>
+
+#include "ads/GoogleAdMobControllerM.h"
+#include "animals/Animal_attack.h"
+#include "dog/CrocodileController.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "frontend/Menu.h"
+#include "frontend/PlayerPrefsKeys.h"
+#include "level/SimulationControls.h"
+#include "level/timer.h"
 
 namespace hound {
+
+namespace {
+
+// The master volume while a level plays with the sound on: the level opens
+// quietly; resume and continue bring it up to full.
+constexpr float kLevelVolume = 0.21f;
+constexpr float kFullVolume = 1;
+// Points per full energy bar on each end panel.
+constexpr float kClearedPointsPerBar = 350;
+constexpr float kFailedPointsPerBar = 100;
+// The last level: nothing comes after it, nothing unlocks beyond it.
+constexpr int kLastLevel = 15;
+
+int store(const char* key) { return engine().store().get(key); }
+
+Audio& audio() { return engine().system<Audio>(); }
+
+void designEvent(const std::string& name) { engine().system<Services>().analytics().designEvent(name); }
+
+bool online() { return engine().system<Platform>().internetReachable; }
+
+// A score as the panels show it: rounded to a whole number, halves away from zero.
+std::string wholeNumber(float score) { return std::to_string(std::llround(static_cast<double>(score))); }
+
+void reloadLevel() {
+    SceneManager& scenes = engine().system<SceneManager>();
+    scenes.LoadScene(scenes.activeScene()->buildIndex());
+}
+
+}  // namespace
 
 void GraphicsControls::staticFields(FieldVisitor& v) {
     v("instance", instance);
@@ -71,23 +120,249 @@ void GraphicsControls::methods(MethodRegistrar& r) {
     r("cutcamesc", &GraphicsControls::cutcamesc);
 }
 
-// SKELETON
-void GraphicsControls::Awake() {}
-void GraphicsControls::Start() {}
-void GraphicsControls::Update() {}
-void GraphicsControls::PauseOnClick() {}
-void GraphicsControls::ResumeBtnOnClick() {}
-void GraphicsControls::RestartBtnOnClick() {}
-void GraphicsControls::MenuBtnOnClick() {}
-void GraphicsControls::NextBtnOnClick() {}
-void GraphicsControls::PlayBarkSound() {}
-void GraphicsControls::FailedOnClick() {}
-void GraphicsControls::ClearedOnClick() {}
-void GraphicsControls::hiderect() {}
-void GraphicsControls::Banner() {}
-void GraphicsControls::watchvideo() {}
-void GraphicsControls::cutcamesc() {}
-Routine GraphicsControls::resetConstraints() { co_return; }
-Routine GraphicsControls::loadiscene() { co_return; }
+// --- opening the level ---------------------------------------------------------------
+
+void GraphicsControls::Awake() {
+    // Only the dog chosen in the menu takes part; it stands still, out of the
+    // physics' reach, for its first second in the level.
+    for (std::size_t i = 0; i < Dogs.size(); ++i) {
+        GameObject& dog = *Dogs[i];
+        if (static_cast<int>(i) == Menu::DogsCounter) {
+            dog.SetActive(true);
+            dog.GetComponent<Rigidbody>()->isKinematic = true;
+            d = static_cast<int>(i);
+            currentDog = &dog;
+        } else {
+            dog.SetActive(false);
+        }
+    }
+    StartCoroutine(resetConstraints());
+}
+
+Routine GraphicsControls::resetConstraints() {
+    co_await WaitForSecondsRealtime{1};
+    Dogs[static_cast<std::size_t>(d)]->GetComponent<Rigidbody>()->isKinematic = false;
+}
+
+void GraphicsControls::Start() {
+    adsnotAvailable->SetActive(false);
+    // The overlay is found while it is still on; the director brings it back
+    // when the hunt is over.
+    fadeIn = GameObject::Find("fade in");
+    for (const Ref<GameObject>& cam : PlayerCam) cam->SetActive(false);
+    if (fadeIn)
+        fadeIn->SetActive(false);
+    else
+        engine().log.warning("GraphicsControls: no active object named \"fade in\"");
+    if (source) source = GetComponent<AudioSource>();
+
+    instance = this;
+    LevelClear = false;
+    engine().time.setTimeScale(1);
+    Invoke("Banner", 0.51f);
+    designEvent((isNotRestarted ? "Level_Restarted_" : "Level_Started_") + std::to_string(store(prefs::kCurrentLevel)));
+    audio().masterVolume = Menu::issound ? 0 : kLevelVolume;
+    IsAttack = false;
+    SpAttackbtnPressed = false;
+}
+
+void GraphicsControls::Banner() { GoogleAdMobControllerM::Instance->ShowBanner(); }
+
+void GraphicsControls::Update() {
+    // The keyboard's shortcut to the cleared panel, while Space is held.
+    if (engine().system<Input>().GetKey(Key::Space)) {
+        LevelClear = false;
+        Invoke("ClearedOnClick", 0.5f);
+    }
+    // The director's word that the hunt is over (it has already waited 5 real seconds).
+    if (LevelClear) {
+        LevelClear = false;
+        Invoke("ClearedOnClick", 6.5f);
+    }
+    nextButton->SetActive(store(prefs::kCurrentLevel) != kLastLevel);
+}
+
+void GraphicsControls::OnDestroy() {
+    // A reward asked for in this level and never granted must not fall to a HUD
+    // that is gone: leaving the level drops it, and the next reward goes to the menu.
+    isget2x = false;
+    iscontinueGame = false;
+}
+
+// --- the play screen and the pause panel ---------------------------------------------------
+
+void GraphicsControls::PauseOnClick() {
+    source->Play();
+    ishealthdecrease = true;
+    timer::instance->starttimer = false;
+    if (!Menu::issound) audio().masterVolume = 0;
+    CrocodileController::instance->hideControlsPlayer();
+    engine().time.setTimeScale(0);
+    Paused->SetActive(true);
+    PlayScreen->SetActive(false);
+    StartCoroutine(showintpause());
+}
+
+void GraphicsControls::ResumeBtnOnClick() {
+    source->Play();
+    hiderect();
+    ishealthdecrease = false;
+    timer::instance->starttimer = true;
+    if (!Menu::issound) audio().masterVolume = kFullVolume;
+    engine().time.setTimeScale(1);
+    CrocodileController::instance->ShowControls();
+    Paused->SetActive(false);
+    PlayScreen->SetActive(true);
+}
+
+void GraphicsControls::RestartBtnOnClick() {
+    source->Play();
+    hiderect();
+    isNotRestarted = true;
+    reloadLevel();
+}
+
+void GraphicsControls::MenuBtnOnClick() {
+    source->Play();
+    hiderect();
+    StartCoroutine(loadiscene());
+}
+
+Routine GraphicsControls::loadiscene() {
+    // Real seconds, so that the click is heard even from a paused level.
+    co_await WaitForSecondsRealtime{0.21f};
+    engine().system<SceneManager>().LoadScene(0);
+}
+
+void GraphicsControls::NextBtnOnClick() {
+    source->Play();
+    engine().store().set(prefs::kCurrentLevel, store(prefs::kCurrentLevel) + 1);
+    isNotRestarted = false;
+    reloadLevel();
+    hiderect();
+}
+
+void GraphicsControls::hiderect() { GoogleAdMobControllerM::Instance->HideRectBanner(); }
+
+void GraphicsControls::PlayBarkSound() { currentDog->GetComponent<AudioSource>()->Play(); }
+
+void GraphicsControls::cutcamesc() {
+    source->Play();
+    instructionPanel->SetActive(false);
+    timer::instance->starttimer = true;
+    playscreen->SetActive(true);
+    // The how-to-play panel comes once a run, on the first level.
+    if (!howToPlayGuide && store(prefs::kCurrentLevel) == 1) {
+        howToPlay->SetActive(true);
+        howToPlayGuide = true;
+    }
+}
+
+// --- the end panels ----------------------------------------------------------------------
+
+void GraphicsControls::FailedOnClick() {
+    // The first end panel wins until a continue takes it down.
+    if (eventsent) return;
+    eventsent = true;
+    designEvent("Level_Failed" + std::to_string(store(prefs::kCurrentLevel)));
+    audio().masterVolume = 0;
+    timer::instance->starttimer = false;
+    b = SimulationControls::instance->EnergyBar->fillAmount() * kFailedPointsPerBar;
+    levelfailedscore->text = wholeNumber(b);
+    engine().time.setTimeScale(0);
+    Failed->SetActive(true);
+    PlayScreen->SetActive(false);
+    animalhuntedfail->text = std::to_string(SimulationControls::instance->animcount);
+    if (!isAd) {
+        isAd = true;
+        StartCoroutine(showintadmob());
+    }
+}
+
+void GraphicsControls::ClearedOnClick() {
+    if (eventsent) return;
+    eventsent = true;
+    const int level = store(prefs::kCurrentLevel);
+    designEvent("Level_Cleared" + std::to_string(level));
+    audio().masterVolume = 0;
+    timer::instance->starttimer = false;
+    Cleared->SetActive(true);
+    PlayScreen->SetActive(false);
+    animalhuntedpass->text = std::to_string(SimulationControls::instance->animcount);
+    a = SimulationControls::instance->EnergyBar->fillAmount() * kClearedPointsPerBar;
+    levelclearedscore->text = wholeNumber(a);
+
+    // Clearing the furthest unlocked level unlocks the next one and pays its
+    // bones once per scene load; replaying an earlier level pays nothing.
+    const int unlocked = store(prefs::kLevelIndex);
+    if (unlocked <= kLastLevel - 1 && unlocked <= level) {
+        SettingsStore& saved = engine().store();
+        saved.set(prefs::kLevelIndex, unlocked + 1);
+        engine().log.line(std::to_string(unlocked + 1) + "is the value of level index");
+        engine().log.line(std::to_string(level) + "is the value of current level ");
+        if (coins) {
+            // The cleared score plus a failed score still standing from before a
+            // continue, added in single precision and cut to whole bones.
+            const float sum = a + static_cast<float>(store(prefs::kCoins)) + b;
+            saved.set(prefs::kCoins, static_cast<int>(sum));
+            saved.save();
+            coins = false;
+        }
+    }
+    if (!isAd) {
+        isAd = true;
+        StartCoroutine(showintadmob());
+    }
+}
+
+// --- the continue and the ad sequences --------------------------------------------------------
+
+void GraphicsControls::watchvideo() {
+    engine().time.setTimeScale(1);
+    Failed->SetActive(false);
+    engine().log.line("aya ghori");
+    source->Play();
+    hiderect();
+    eventsent = false;
+    Paused->SetActive(false);
+    PlayScreen->SetActive(true);
+    // One continue per scene load.
+    videoButton->SetActive(false);
+    timer::instance->starttimer = true;
+    SimulationControls::instance->EnergyBar->setFillAmount(1);
+    // Every animal holds the dog's health bar. The one that woke last may have
+    // been killed and cleared away by now; any other still holds the same bar.
+    Animal_attack* animal = Animal_attack::instance ? Animal_attack::instance.get() : FindObjectOfType<Animal_attack>();
+    if (animal) animal->health->setFillAmount(1);
+    ishealthdecrease = false;
+    if (!Menu::issound) audio().masterVolume = kFullVolume;
+}
+
+Routine GraphicsControls::showintadmob() {
+    // Offline no ad is asked for, and isAd stays set: no later end panel of this
+    // scene load starts the sequence again. All waits are real seconds, since the
+    // failed panel stops game time.
+    if (!online()) co_return;
+    isAd = false;
+    adloading->SetActive(true);
+    co_await WaitForSecondsRealtime{1};
+    GoogleAdMobControllerM::Instance->ShowInterstitialAd();
+    co_await WaitForSecondsRealtime{0.3f};
+    adloading->SetActive(false);
+    GoogleAdMobControllerM::Instance->ShowRectBanner();
+    co_await WaitForSecondsRealtime{1};
+}
+
+Routine GraphicsControls::showintpause() {
+    // Real seconds: the pause has stopped game time.
+    if (!online()) co_return;
+    adloading->SetActive(true);
+    co_await WaitForSecondsRealtime{1};
+    GoogleAdMobControllerM::Instance->ShowInterstitialAd();
+    co_await WaitForSecondsRealtime{0.2f};
+    adloading->SetActive(false);
+    GoogleAdMobControllerM::Instance->ShowRectBanner();
+    co_await WaitForSecondsRealtime{0.2f};
+}
 
 }  // namespace hound

@@ -59,6 +59,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void PauseOnClick();
     void ResumeBtnOnClick();
@@ -70,7 +71,7 @@ public:
     void ClearedOnClick();
     void hiderect();
     void Banner();
-    // The continue after a failed level (completed with the level-end rewards).
+    // The continue after a failed level: the reward of the continue video.
     void watchvideo();
     // The instruction panel's close button: play begins (the energy drain starts).
     void cutcamesc();
@@ -78,6 +79,8 @@ public:
 private:
     Routine resetConstraints();
     Routine loadiscene();
+    Routine showintadmob();  // the level-end ad sequence
+    Routine showintpause();  // the pause ad sequence
 };
 
 }  // namespace hound

@@ -12,6 +12,7 @@ namespace hound {
 class Image;
 class AudioSource;
 class ParticleSystem;
+class Animal_attack;
 
 // The level director: takes the census of the level's animals by kind, counts
 // the kills, shows the hunger warning, notices when the hunt is over and hands
@@ -54,14 +55,18 @@ public:
 
     // Kill counter of an animal kind, null for any other tag.
     int* killCounter(const std::string& tag);
+    // Every counted kind has lost exactly as many animals as its census holds.
     bool cleared() const;
 
 private:
     Routine justWait();
     Routine camoff();
-    Routine VFX();
+    // The hit effect of a killing blow. `struck` is the animal hit, whose death
+    // sound stands in when the last animal to wake is already gone.
+    Routine VFX(Ref<Animal_attack> struck);
 
     bool justWaitStarted_ = false;
+    RoutineId camoff_;  // the view camera's running switch-off sequence
 };
 
 // The animal kinds, in the order every rule tests them.
