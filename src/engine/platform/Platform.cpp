@@ -27,6 +27,7 @@ void Platform::OpenURL(const std::string& url) {
 void Platform::dump(nlohmann::json& out) const {
     out["links"] = links_;
     out["quit"] = quitRequested;
+    out["screen"] = {{"width", screenWidth}, {"height", screenHeight}, {"fullScreen", fullScreen}};
 }
 
 // The local clock is kept as if it were UTC, so that the same text always gives

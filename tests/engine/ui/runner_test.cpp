@@ -70,6 +70,7 @@ TEST(HudRunner, a_tap_on_the_scaled_screen_clicks_and_the_stick_command_deflects
     ASSERT_TRUE(handle.is_array());
     EXPECT_NEAR(handle[0].get<double>(), 30, 1e-4) << "the handle travels the deflection times the 100-unit radius";
     EXPECT_NEAR(handle[1].get<double>(), 40, 1e-4);
+    EXPECT_EQ((*run.dump)["screen"], nlohmann::json::parse(R"({"width": 1920, "height": 1080, "fullScreen": false})"));
     EXPECT_THAT(run.err, Not(HasSubstr("warning")));
 }
 
