@@ -125,7 +125,12 @@ public:
                 line_ = cmds[i].line;
                 if (cmds[i].verb == "quit") return 0;
                 execute(cmds[i]);
-                if (quit()) return 0;
+                if (quit()) {
+                    // The game quit by itself: what it left is still written where the
+                    // run's dump goes, so that a test can see the quit.
+                    if (dumpFile_) writeDump(dumpFile_);
+                    return 0;
+                }
             }
         } catch (const ScenarioError& e) {
             std::cerr << "scenario:" << line_ << ": " << e.message << "\n";

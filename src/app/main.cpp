@@ -34,6 +34,18 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (!dataDir.empty()) options.dataDir = dataDir;
+    // A scene given as a file plays in the project it belongs to: the nearest folder
+    // above it that holds a project.json (a test fixture's, say), else the game's.
+    if (std::filesystem::path scene(options.scene); scene.extension() == ".json") {
+        for (std::filesystem::path dir = std::filesystem::absolute(scene).parent_path(); !dir.empty();
+             dir = dir.parent_path()) {
+            if (std::filesystem::is_regular_file(dir / "project.json")) {
+                options.assetsRoot = dir;
+                break;
+            }
+            if (dir == dir.root_path()) break;
+        }
+    }
 
     if (!headless) {
         if (!screenshot.empty()) windowed.screenshot = screenshot;

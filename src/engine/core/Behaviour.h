@@ -65,6 +65,7 @@ public:
     bool unregistered = false;  // destroyed: the stage lists drop it before it is freed
 
 protected:
+    Behaviour() = default;  // only subclasses are components of a scene
     void onEnabledChanged() override;
 
 private:

@@ -152,7 +152,11 @@ void SceneManager::request(std::string_view what, bool async, std::shared_ptr<As
     auto l = std::make_unique<Loading>();
     std::string error;
     if (!locate(what, l->name, l->file, l->index, error)) return fail(error, op.get());
-    // A newer request replaces one still in progress.
+    // A newer request replaces one still in progress, which then ends unfinished.
+    if (loading_ && loading_->op) {
+        loading_->op->failed = true;
+        loading_->op->isDone = true;
+    }
     l->async = async;
     l->op = std::move(op);
     loading_ = std::move(l);
