@@ -17,6 +17,7 @@ two_bone.glb     a skinned strip on a two-bone skeleton (Rig/lower/upper), a
                               lower steps x 0, 1, 2 at 0, 0.5, 1 s
                  wave  (2 s)  upper's scale x goes 1 -> 3, linear
                  idle  (0 s)  a one-key pose of upper
+                 flip  (0 s)  bend's end pose, stored as the opposite quaternion
 camera_path.glb  a root node "." (the animated object itself) flying
                  fly   (2 s)  z 0 -> 10, linear; turning 0 -> 90 degrees about Y
 quadruped40.glb  a 40-bone quadruped skeleton with a skinned box per bone and
@@ -161,6 +162,8 @@ def two_bone(path):
     ])
     clip(g, "wave", [(2, "scale", "LINEAR", [0.0, 2.0], [(1.0, 1.0, 1.0), (3.0, 1.0, 1.0)], "VEC3")])
     clip(g, "idle", [(2, "rotation", "LINEAR", [0.0], [quat_axis(30, (1, 0, 0))], "VEC4")])
+    # bend's last pose written as the other quaternion of the same turn (w < 0).
+    clip(g, "flip", [(2, "rotation", "LINEAR", [0.0], [tuple(-x for x in quat_axis(90, (0, 0, 1)))], "VEC4")])
     g.write(path)
 
 

@@ -158,6 +158,23 @@ TEST_F(AnimationTest, cross_fade_to_a_clip_already_playing_keeps_its_time) {
     EXPECT_NEAR(y(), 0.5f, 1e-5f);
 }
 
+TEST_F(AnimationTest, a_blend_of_one_turn_written_both_ways_is_that_turn) {
+    // flip holds bend's end pose as the opposite quaternion: half of each is still the turn.
+    loadOrFail(R"({"objects": [{"name": "Wolf", "components": [
+        {"type": "ModelInstance", "model": "two_bone.glb"},
+        {"type": "Animation", "playAutomatically": false, "clips": ["two_bone.glb#bend", "two_bone.glb#flip"]}]}]})");
+    Animation& a = component<Animation>("Wolf");
+    a["bend"]->wrapMode = WrapMode::ClampForever;
+    a["flip"]->wrapMode = WrapMode::ClampForever;  // a pose: Once would end it at once
+    a["bend"]->time = 1;
+    a.Play("bend");
+    a.CrossFade("flip", 2 * kFrame);
+    step(a, 1);
+    ASSERT_TRUE(a.IsPlaying("bend") && a.IsPlaying("flip"));
+    Quat q = bone("Wolf", "Rig/lower/upper").localRotation();
+    EXPECT_NEAR(std::abs(glm::dot(q, angleAxis(-90, kForward))), 1.0f, 1e-5f);
+}
+
 TEST_F(AnimationTest, the_default_clip_plays_automatically_when_enabled) {
     loadOrFail(R"({"objects": [{"name": "Wolf", "components": [
         {"type": "ModelInstance", "model": "two_bone.glb"},
@@ -173,6 +190,8 @@ TEST_F(AnimationTest, the_default_clip_plays_automatically_when_enabled) {
 
 struct EventCase {
     WrapMode mode;
+    float speed;
+    float eventTime;  // seconds of rise (1 s long)
     int frames;
     std::vector<int> firedOnFrames;
 };
@@ -181,9 +200,10 @@ class AnimationEvents : public AnimationTest, public ::testing::WithParamInterfa
 
 TEST_P(AnimationEvents, fire_once_each_time_the_clip_passes_their_time) {
     const EventCase& c = GetParam();
-    Animation& a = wolf(R"(, "events": [{"clip": "two_bone.glb#rise", "time": 0.25,
-                                         "call": [{"target": "Wolf:Probe", "method": "Ping"}]}])");
+    Animation& a = wolf(R"(, "events": [{"clip": "two_bone.glb#rise", "time": )" + std::to_string(c.eventTime) +
+                        R"(, "call": [{"target": "Wolf:Probe", "method": "Ping"}]}])");
     a["rise"]->wrapMode = c.mode;
+    a["rise"]->speed = c.speed;
     a.Play("rise");
     std::vector<int> fired;
     for (int frame = 1; frame <= c.frames; ++frame) {
@@ -194,12 +214,17 @@ TEST_P(AnimationEvents, fire_once_each_time_the_clip_passes_their_time) {
     EXPECT_EQ(fired, c.firedOnFrames);
 }
 
-// 0.25 s into rise (1 s): frame 2; on the way back of a ping-pong at 1.75 s: frame 14.
-INSTANTIATE_TEST_SUITE_P(Modes, AnimationEvents,
-                         ::testing::Values(EventCase{WrapMode::Once, 16, {2}},
-                                           EventCase{WrapMode::Loop, 20, {2, 10, 18}},
-                                           EventCase{WrapMode::PingPong, 20, {2, 14, 18}},
-                                           EventCase{WrapMode::ClampForever, 20, {2}}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AnimationEvents,
+    ::testing::Values(
+        // 0.25 s into rise: frame 2, and once a pass after; on the way back of a
+        // ping-pong at 1.75 s of play: frame 14.
+        EventCase{WrapMode::Once, 1, 0.25f, 16, {2}}, EventCase{WrapMode::Loop, 1, 0.25f, 20, {2, 10, 18}},
+        EventCase{WrapMode::PingPong, 1, 0.25f, 20, {2, 14, 18}},
+        EventCase{WrapMode::ClampForever, 1, 0.25f, 20, {2}},
+        // At 0.15 s a frame, ping-pong's turns fall inside frames 7 (1.05 s) and 14 (2.1 s):
+        // an event on a turning point fires once there, not once each way.
+        EventCase{WrapMode::PingPong, 1.2f, 1.0f, 16, {7}}, EventCase{WrapMode::PingPong, 1.2f, 0.0f, 16, {1, 14}}));
 
 TEST_F(AnimationTest, an_event_at_the_end_fires_as_the_clip_ends_and_may_play_it_again) {
     Animation& a = wolf(R"(, "events": [{"clip": "two_bone.glb#rise", "atEnd": true,

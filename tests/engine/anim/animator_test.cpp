@@ -3,6 +3,8 @@
 // controllers with faults.
 #include <gmock/gmock.h>
 
+#include <cctype>
+
 #include "AnimTest.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/scene/LoadError.h"
@@ -243,6 +245,24 @@ TEST_F(AnimatorTest, a_transition_from_any_state_interrupts_even_a_cross_fade) {
     EXPECT_NEAR(lowerY(), 0.0f, 1e-5f);
 }
 
+TEST_F(AnimatorTest, a_cross_fade_runs_to_its_end_before_the_state_entered_may_be_left) {
+    Animator& a = dogWith(R"({"model": "two_bone.glb",
+        "parameters": [{"name": "go", "type": "trigger"}, {"name": "next", "type": "trigger"}],
+        "states": [{"name": "A", "clip": "hold", "loop": true}, {"name": "B", "clip": "rise", "loop": true},
+                   {"name": "C", "clip": "idle"}],
+        "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "go"}], "duration": 0.5},
+                        {"from": "B", "to": "C", "conditions": [{"parameter": "next"}]}]})");
+    a.SetTrigger("go");
+    step(a, 1);
+    a.SetTrigger("next");
+    step(a, 3);
+    EXPECT_TRUE(a.IsInTransition());
+    EXPECT_TRUE(a.GetNextAnimatorStateInfo().IsName("B"));
+    EXPECT_TRUE(a.GetBool("next"));
+    step(a, 1);  // the fade ends, and B is left at once
+    EXPECT_EQ(a.currentStateName(), "C");
+}
+
 TEST_F(AnimatorTest, a_transition_from_any_state_does_not_restart_its_own_state) {
     Animator& a = dog();
     a.Play("Hit");
@@ -437,7 +457,7 @@ std::vector<BadController> badControllers() {
         {"unknown parameter", "{" + head + states + R"(, "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Speed", "greater": 1}]}]})",
          "transitions[0] conditions[0] parameter: unknown parameter \"Speed\""},
         {"missing clip", "{" + head + R"("states": [{"name": "Idle", "clip": "sleep"}]})",
-         "states[0] \"Idle\" clip: model \"two_bone.glb\" has no clip \"sleep\" (clips: rise, hold, bend, wave, idle)"},
+         "states[0] \"Idle\" clip: model \"two_bone.glb\" has no clip \"sleep\" (clips: rise, hold, bend, wave, idle, flip)"},
         {"missing clip of another model", "{" + head + R"("states": [{"name": "Idle", "clip": "camera_path.glb#walk"}]})",
          "states[0] \"Idle\" clip: camera_path.glb: no clip \"walk\""},
         {"missing model", R"({"model": "cat.glb", "states": [{"name": "Idle", "clip": "hold"}]})", "model: missing model \"cat.glb\""},
@@ -460,10 +480,12 @@ std::vector<BadController> badControllers() {
     };
 }
 
-class FaultyController : public AnimatorTest, public ::testing::WithParamInterface<std::size_t> {};
+void PrintTo(const BadController& bad, std::ostream* out) { *out << bad.name; }
+
+class FaultyController : public AnimatorTest, public ::testing::WithParamInterface<BadController> {};
 
 TEST_P(FaultyController, is_a_load_error_naming_the_file_and_the_item) {
-    BadController bad = badControllers()[GetParam()];
+    const BadController& bad = GetParam();
     writeAsset("bad.json", bad.json);
     try {
         engine().assets.load<AnimatorController>("bad.json");
@@ -474,7 +496,12 @@ TEST_P(FaultyController, is_a_load_error_naming_the_file_and_the_item) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Controllers, FaultyController, ::testing::Range<std::size_t>(0, 16));
+INSTANTIATE_TEST_SUITE_P(Controllers, FaultyController, ::testing::ValuesIn(badControllers()), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
 
 TEST_F(AnimatorTest, a_scene_whose_controller_is_faulty_fails_to_load_naming_the_field) {
     writeAsset("bad.json", R"({"model": "two_bone.glb", "states": [{"name": "Idle", "clip": "hold"}], "entry": "Run"})");

@@ -2,6 +2,7 @@
 // sampling, model instances in a scene, and faulty files.
 #include <gmock/gmock.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 
@@ -119,8 +120,8 @@ TEST_F(ModelTest, clips_have_their_names_and_lengths) {
     for (const AnimationClip& c : m.clips) clips.emplace_back(c.name(), c.length());
     EXPECT_THAT(clips, ElementsAre(std::pair<std::string, float>{"rise", 1}, std::pair<std::string, float>{"hold", 2},
                                    std::pair<std::string, float>{"bend", 1}, std::pair<std::string, float>{"wave", 2},
-                                   std::pair<std::string, float>{"idle", 0}));
-    EXPECT_EQ(m.clipNames(), "rise, hold, bend, wave, idle");
+                                   std::pair<std::string, float>{"idle", 0}, std::pair<std::string, float>{"flip", 0}));
+    EXPECT_EQ(m.clipNames(), "rise, hold, bend, wave, idle, flip");
     EXPECT_EQ(m.findClip("bend")->path(), "two_bone.glb#bend");
 }
 
@@ -251,10 +252,20 @@ std::vector<BadFile> badFiles() {
     };
 }
 
-class FaultyModel : public ModelTest, public ::testing::WithParamInterface<std::size_t> {};
+// Readable failures: the case's name, not its bytes.
+void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
+
+std::string caseName(const char* name) {
+    std::string n = name;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
+class FaultyModel : public ModelTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(FaultyModel, is_a_load_error_naming_the_file_and_the_item) {
-    BadFile bad = badFiles()[GetParam()];
+    const BadFile& bad = GetParam();
     writeAsset("bad.glb", bad.bytes);
     try {
         engine().assets.load<Model>("bad.glb");
@@ -264,14 +275,15 @@ TEST_P(FaultyModel, is_a_load_error_naming_the_file_and_the_item) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FaultyModel, ::testing::Range<std::size_t>(0, 9));
+INSTANTIATE_TEST_SUITE_P(Files, FaultyModel, ::testing::ValuesIn(badFiles()),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(ModelTest, a_clip_the_model_lacks_is_a_load_error_listing_its_clips) {
     try {
         engine().assets.load<AnimationClip>("two_bone.glb#jump");
         FAIL() << "loaded";
     } catch (const LoadError& e) {
-        EXPECT_STREQ(e.what(), "two_bone.glb: no clip \"jump\" (clips: rise, hold, bend, wave, idle)");
+        EXPECT_STREQ(e.what(), "two_bone.glb: no clip \"jump\" (clips: rise, hold, bend, wave, idle, flip)");
     }
     EXPECT_THROW(engine().assets.load<AnimationClip>("two_bone.glb#"), LoadError);
     EXPECT_THROW(engine().assets.load<AnimationClip>("two_bone.glb"), LoadError);
