@@ -7,6 +7,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/OpenAlDevice.h"
 #include "engine/input/Input.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
@@ -53,6 +55,8 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     e.install<Ui>();
     e.install<RenderWorld>();
     e.install<SceneManager>();
+    e.install<Navigation>();
+    e.install<Physics>();
     auto realTime = [&e] { return e.time.realTime(); };
     e.install<Services>(std::make_unique<RecordingAdClient>(realTime),
                         std::make_unique<RecordingAnalyticsClient>(realTime));
@@ -81,7 +85,11 @@ std::string Game::prepare() {
     SettingsStore::OpenResult opened = SettingsStore::open(dir, engine_->log);
     if (!opened) return opened.error;
     engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened.store)));
-    return engine_->system<SceneManager>().loadProject(options_.assetsRoot);
+    // Built navigation meshes are kept beside the saved progress.
+    engine_->system<Navigation>().setCacheDir(dir / "navmesh");
+    if (std::string error = engine_->system<SceneManager>().loadProject(options_.assetsRoot); !error.empty())
+        return error;
+    return engine_->system<Physics>().loadProject(options_.assetsRoot);
 }
 
 std::string Game::startScene() { return engine_->system<SceneManager>().loadNow(options_.scene); }

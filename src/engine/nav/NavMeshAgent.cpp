@@ -1,0 +1,93 @@
+#include "engine/nav/NavMeshAgent.h"
+
+#include <array>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/nav/Navigation.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/scene/Field.h"
+
+namespace hound {
+
+namespace {
+constexpr std::array<std::string_view, 5> kAvoidanceNames = {"None", "LowQuality", "MedQuality", "GoodQuality",
+                                                             "HighQuality"};
+nav::NavWorld& navWorld() { return engine().system<Navigation>().world(); }
+}  // namespace
+
+std::span<const std::string_view> enumNames(ObstacleAvoidanceType) { return kAvoidanceNames; }
+
+void NavMeshAgent::fields(FieldVisitor& v) {
+    Behaviour::fields(v);
+    v("speed", speed);
+    v("angularSpeed", angularSpeed);
+    v("acceleration", acceleration);
+    v("stoppingDistance", stoppingDistance);
+    v("radius", radius);
+    v("height", height);
+    v("baseOffset", baseOffset);
+    v("obstacleAvoidanceType", obstacleAvoidanceType);
+    v("updatePosition", updatePosition);
+    v("updateRotation", updateRotation);
+    v("isStopped", isStopped);
+    v("destination", destination);
+    v("velocity", velocity);
+    v("remainingDistance", remainingDistance);
+}
+
+std::optional<FieldError> NavMeshAgent::checkFields() const {
+    if (!(speed >= 0)) return FieldError{"speed", "must be 0 m/s or more"};
+    if (!(angularSpeed >= 0)) return FieldError{"angularSpeed", "must be 0 degrees per second or more"};
+    if (!(acceleration >= 0)) return FieldError{"acceleration", "must be 0 m/s² or more"};
+    if (!(stoppingDistance >= 0)) return FieldError{"stoppingDistance", "must be 0 m or more"};
+    if (!(radius > 0)) return FieldError{"radius", "must be above 0 m"};
+    if (!(height > 0)) return FieldError{"height", "must be above 0 m"};
+    return std::nullopt;
+}
+
+bool NavMeshAgent::SetDestination(Vec3 target) {
+    if (!record) {
+        destination = target;
+        return false;
+    }
+    navWorld().flush(false);
+    return navWorld().setDestination(*record, target);
+}
+
+void NavMeshAgent::ResetPath() {
+    if (record) navWorld().resetPath(*record);
+}
+
+bool NavMeshAgent::Warp(Vec3 position) {
+    if (!record) return false;
+    navWorld().flush(false);
+    return navWorld().warp(*record, position);
+}
+
+bool NavMeshAgent::isOnNavMesh() const { return record && record->mesh; }
+
+bool NavMeshAgent::pathPending() const {
+    const dtCrowdAgent* ca = record ? navWorld().crowdAgent(*record) : nullptr;
+    return ca && (ca->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                  ca->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                  ca->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH);
+}
+
+bool NavMeshAgent::hasPath() const {
+    const dtCrowdAgent* ca = record ? navWorld().crowdAgent(*record) : nullptr;
+    return ca && (ca->targetState == DT_CROWDAGENT_TARGET_VALID || record->arrived);
+}
+
+Vec3 NavMeshAgent::nextPosition() const {
+    const dtCrowdAgent* ca = record ? navWorld().crowdAgent(*record) : nullptr;
+    return ca ? Vec3(ca->npos[0], ca->npos[1], ca->npos[2]) : transform().position() - Vec3(0, baseOffset, 0);
+}
+
+void NavMeshAgent::OnEnable() { engine().system<Navigation>().add(*this); }
+
+void NavMeshAgent::OnDisable() {
+    if (record) engine().system<Navigation>().remove(*this);
+}
+
+}  // namespace hound

@@ -1,0 +1,50 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/EngineSystem.h"
+
+namespace hound {
+
+class NavMeshSurface;
+class NavMeshAgent;
+namespace nav {
+class NavWorld;
+}
+
+// Navigation meshes and their agents, on Recast, Detour and DetourCrowd. Meshes
+// are built when their scene loads and kept in a cache; each physics step, before
+// the physics step, every active mesh's crowd updates its agents (see NavMeshAgent).
+class Navigation final : public EngineSystem {
+public:
+    Navigation();
+    ~Navigation() override;
+    int stageOrder() const override { return 100; }  // before physics: agents hand bodies their velocity
+    void fixedStep() override;
+    void sceneLoaded(Scene& scene) override;
+
+    // Where built meshes are kept, one file per navigation area
+    // (<dir>/<scene>/<object path>.navmesh); empty: no cache, every load builds.
+    void setCacheDir(std::filesystem::path dir);
+    const std::filesystem::path& cacheDir() const;
+
+    // What loads have done so far: meshes built, meshes read from the cache, and the
+    // wall-clock seconds spent building (diagnostic figures, never part of the game).
+    struct Stats {
+        int built = 0;
+        int loadedFromCache = 0;
+        double buildSeconds = 0;
+    };
+    const Stats& stats() const;
+
+    // Engine internals.
+    void add(NavMeshAgent& agent);
+    void remove(NavMeshAgent& agent);
+    void noteSurface(NavMeshSurface& surface);
+    nav::NavWorld& world() { return *world_; }
+
+private:
+    std::unique_ptr<nav::NavWorld> world_;
+};
+
+}  // namespace hound

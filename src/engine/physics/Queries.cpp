@@ -1,0 +1,147 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace hound::physics {
+
+namespace {
+
+btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// The collider that a hit on `object` met: a standalone one, or the part of a body
+// (`part` is the compound child Bullet reports, -1 when the body has one shape).
+ColliderRecord* colliderOf(const btCollisionObject* object, int part) {
+    const ObjectTag& tag = *static_cast<const ObjectTag*>(object->getUserPointer());
+    if (tag.collider) return tag.collider;
+    const BodyRecord& b = *tag.body;
+    if (b.solids.empty()) return nullptr;
+    if (b.usesCompound && part >= 0 && static_cast<std::size_t>(part) < b.solids.size())
+        return b.solids[static_cast<std::size_t>(part)];
+    return b.solids[0];
+}
+
+// Gathers hits by collider: the nearest only, or the nearest of each collider
+// (into a list the caller keeps, so the nearest-only cast allocates nothing).
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    struct Hit {
+        ColliderRecord* collider = nullptr;
+        float fraction = 1;
+        btVector3 normal{0, 0, 0};
+    };
+    RayCallback(unsigned mask, bool triggers, std::vector<Hit>* all) : mask(mask), triggers(triggers), all(all) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectTag& tag = *static_cast<const ObjectTag*>(o->getUserPointer());
+        return (tag.layerBits & mask) != 0 && (triggers || !tag.trigger);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        // A ray that starts inside a collider does not meet it.
+        if (r.m_hitFraction <= 0) return m_closestHitFraction;
+        int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* c = colliderOf(r.m_collisionObject, part);
+        if (!c || !((mask >> c->tag.layer) & 1u)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        m_collisionObject = r.m_collisionObject;
+        if (!all) {
+            if (!nearest.collider || r.m_hitFraction < nearest.fraction) {
+                nearest = Hit{c, r.m_hitFraction, n};
+                m_closestHitFraction = r.m_hitFraction;
+            }
+            return m_closestHitFraction;
+        }
+        for (Hit& h : *all)
+            if (h.collider == c) {
+                if (r.m_hitFraction < h.fraction) h = Hit{c, r.m_hitFraction, n};
+                return m_closestHitFraction;
+            }
+        all->push_back(Hit{c, r.m_hitFraction, n});
+        return m_closestHitFraction;
+    }
+
+    unsigned mask;
+    bool triggers;
+    std::vector<Hit>* all;
+    Hit nearest;
+};
+
+// How far a ray from `o` along unit `d` runs before it leaves the box (negative: it
+// never enters it).
+float exitDistance(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi) {
+    float enter = 0, exit = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < lo[i] || o[i] > hi[i]) return -1;
+            continue;
+        }
+        float t0 = (lo[i] - o[i]) / d[i], t1 = (hi[i] - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+    }
+    return enter <= exit ? exit : -1;
+}
+
+}  // namespace
+
+bool PhysicsWorld::rayEnds(Vec3 origin, Vec3 direction, float maxDistance, Vec3& dir, float& length) {
+    flush();
+    float n = glm::length(direction);
+    if (!(n > kMinDirectionLength) || !(maxDistance > 0)) return false;
+    dir = direction / n;
+    length = maxDistance;
+    if (!std::isfinite(length)) {
+        // An endless ray ends where the world's bounds do, which keeps its distances precise.
+        btVector3 lo, hi;
+        broadphase_->getBroadphaseAabb(lo, hi);
+        length = exitDistance(origin, dir, vec(lo) - Vec3(1), vec(hi) + Vec3(1));
+        if (length < 0) return false;
+    }
+    return true;
+}
+
+namespace {
+RaycastHit toHit(const RayCallback::Hit& h, Vec3 origin, Vec3 dir, float length) {
+    RaycastHit hit;
+    hit.distance = h.fraction * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = h.normal.fuzzyZero() ? -dir : vec(h.normal.normalized());
+    hit.collider = Ref<Collider>(h.collider->component);
+    return hit;
+}
+}  // namespace
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+                           RaycastHit* hit) {
+    Vec3 dir;
+    float length;
+    if (!rayEnds(origin, direction, maxDistance, dir, length)) return false;
+    RayCallback cb(layerMask, hitTriggers, nullptr);
+    world_->rayTest(bt(origin), bt(origin + dir * length), cb);
+    if (!cb.nearest.collider) return false;
+    if (hit) *hit = toHit(cb.nearest, origin, dir, length);
+    return true;
+}
+
+int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+                             std::vector<RaycastHit>& out) {
+    out.clear();
+    Vec3 dir;
+    float length;
+    if (!rayEnds(origin, direction, maxDistance, dir, length)) return 0;
+    std::vector<RayCallback::Hit> hits;
+    RayCallback cb(layerMask, hitTriggers, &hits);
+    world_->rayTest(bt(origin), bt(origin + dir * length), cb);
+    std::sort(hits.begin(), hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->sequence < b.collider->sequence;
+    });
+    for (const RayCallback::Hit& h : hits) out.push_back(toHit(h, origin, dir, length));
+    return static_cast<int>(out.size());
+}
+
+}  // namespace hound::physics

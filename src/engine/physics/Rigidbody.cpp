@@ -1,0 +1,139 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <array>
+#include <bit>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Field.h"
+
+namespace hound {
+
+namespace {
+
+// Names in scene data: one per axis, and the three groups on reading.
+constexpr std::array<std::string_view, 10> kConstraintNames = {
+    "FreezePositionX", "FreezePositionY", "FreezePositionZ", "FreezeRotationX", "FreezeRotationY",
+    "FreezeRotationZ", "FreezePosition",  "FreezeRotation",  "FreezeAll",       "None"};
+constexpr std::array<unsigned, 10> kConstraintBits = {1u << 1, 1u << 2, 1u << 3, 1u << 4, 1u << 5, 1u << 6,
+                                                      14u,     112u,    126u,    0u};
+
+struct Element {
+    RigidbodyConstraints* constraints;
+    std::size_t index;
+};
+
+unsigned bitsOf(const void* p) { return static_cast<unsigned>(*static_cast<const RigidbodyConstraints*>(p)); }
+
+// The index of the name of the n-th axis set in `bits`.
+int nthAxis(unsigned bits, std::size_t n) {
+    for (int axis = 0; axis < 6; ++axis)
+        if (bits & kConstraintBits[static_cast<std::size_t>(axis)]) {
+            if (n == 0) return axis;
+            --n;
+        }
+    return -1;
+}
+
+void constraintsField(FieldVisitor& v, const char* name, RigidbodyConstraints& c) {
+    v.visit(name, ListField{
+                      &c,
+                      [](const void* p) { return static_cast<std::size_t>(std::popcount(bitsOf(p))); },
+                      // Reading a list replaces all constraints; each name adds its axes.
+                      [](void* p, std::size_t) { *static_cast<RigidbodyConstraints*>(p) = RigidbodyConstraints::None; },
+                      [](void* p, std::size_t i, FieldVisitor& element) {
+                          Element e{static_cast<RigidbodyConstraints*>(p), i};
+                          element.visit("", EnumField{kConstraintNames,
+                                                      [](const void* q) {
+                                                          const auto* el = static_cast<const Element*>(q);
+                                                          return nthAxis(static_cast<unsigned>(*el->constraints),
+                                                                         el->index);
+                                                      },
+                                                      [](void* q, int name) {
+                                                          RigidbodyConstraints& rc = *static_cast<Element*>(q)->constraints;
+                                                          rc = rc | static_cast<RigidbodyConstraints>(
+                                                                        kConstraintBits[static_cast<std::size_t>(name)]);
+                                                      },
+                                                      &e});
+                      }});
+}
+
+}  // namespace
+
+void Rigidbody::fields(FieldVisitor& v) {
+    Behaviour::fields(v);
+    v("mass", mass);
+    v("drag", drag);
+    v("angularDrag", angularDrag);
+    v("useGravity", useGravity);
+    v("isKinematic", isKinematic);
+    constraintsField(v, "constraints", constraints);
+    v("sleepThreshold", sleepThreshold);
+    v("velocity", velocity);
+    v("angularVelocity", angularVelocity);
+}
+
+std::optional<FieldError> Rigidbody::checkFields() const {
+    if (!(mass > 0)) return FieldError{"mass", "must be above 0 kg"};
+    if (!(drag >= 0 && drag <= 1)) return FieldError{"drag", "must be 0..1 (the fraction of speed lost per second)"};
+    if (!(angularDrag >= 0 && angularDrag <= 1))
+        return FieldError{"angularDrag", "must be 0..1 (the fraction of turning speed lost per second)"};
+    if (!(sleepThreshold >= 0)) return FieldError{"sleepThreshold", "must be 0 (never sleeps) or more m/s"};
+    return std::nullopt;
+}
+
+Vec3 Rigidbody::position() const { return transform().position(); }
+Quat Rigidbody::rotation() const { return transform().rotation(); }
+
+void Rigidbody::MovePosition(Vec3 p) { pending.position = p; }
+void Rigidbody::MoveRotation(Quat q) { pending.rotation = q; }
+
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::Force: pending.force += force; break;
+        case ForceMode::Acceleration: pending.force += force * mass; break;
+        case ForceMode::Impulse: pending.impulse += force; break;
+        case ForceMode::VelocityChange: pending.velocityChange += force; break;
+    }
+}
+
+void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::Force: pending.torque += torque; break;
+        case ForceMode::Acceleration: pending.angularAcceleration += torque; break;
+        case ForceMode::Impulse: pending.angularImpulse += torque; break;
+        case ForceMode::VelocityChange: pending.angularVelocityChange += torque; break;
+    }
+}
+
+bool Rigidbody::freezeRotation() const {
+    return (constraints & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
+}
+
+void Rigidbody::setFreezeRotation(bool on) {
+    constraints = on ? constraints | RigidbodyConstraints::FreezeRotation
+                     : constraints & ~RigidbodyConstraints::FreezeRotation;
+}
+
+bool Rigidbody::IsSleeping() const {
+    return record && record->body && record->inWorld && !isKinematic && !record->body->isActive();
+}
+
+void Rigidbody::WakeUp() {
+    pending.wake = true;
+    pending.sleep = false;
+}
+
+void Rigidbody::Sleep() {
+    pending.sleep = true;
+    pending.wake = false;
+}
+
+void Rigidbody::OnEnable() { engine().system<Physics>().add(*this); }
+void Rigidbody::OnDisable() {
+    if (record) engine().system<Physics>().remove(*this);
+}
+
+}  // namespace hound

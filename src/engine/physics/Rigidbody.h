@@ -1,0 +1,113 @@
+#pragma once
+#include <optional>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/math.h"
+
+namespace hound {
+
+namespace physics {
+struct BodyRecord;
+}
+
+// Axes a body may not move along or turn about, in world space. Scene data
+// lists them: ["FreezePositionY", "FreezeRotation"]; [] is none.
+enum class RigidbodyConstraints : unsigned {
+    None = 0,
+    FreezePositionX = 1u << 1,
+    FreezePositionY = 1u << 2,
+    FreezePositionZ = 1u << 3,
+    FreezeRotationX = 1u << 4,
+    FreezeRotationY = 1u << 5,
+    FreezeRotationZ = 1u << 6,
+    FreezePosition = (1u << 1) | (1u << 2) | (1u << 3),
+    FreezeRotation = (1u << 4) | (1u << 5) | (1u << 6),
+    FreezeAll = FreezePosition | FreezeRotation,
+};
+constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
+    return static_cast<RigidbodyConstraints>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
+    return static_cast<RigidbodyConstraints>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
+}
+constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
+    return static_cast<RigidbodyConstraints>(~static_cast<unsigned>(a) & static_cast<unsigned>(RigidbodyConstraints::FreezeAll));
+}
+constexpr bool any(RigidbodyConstraints c) { return static_cast<unsigned>(c) != 0; }
+
+enum class ForceMode {
+    Force,           // N, over the next step, mass matters
+    Acceleration,    // m/s², over the next step, mass ignored
+    Impulse,         // N·s, at once, mass matters
+    VelocityChange,  // m/s, at once, mass ignored
+};
+
+// Rigid-body motion for its object and the colliders on it and its descendants.
+//
+// The fields are the body's state. Between steps they are what the game reads and
+// writes; each physics step first takes what the game changed (velocity, flags,
+// constraints, a moved transform), then steps, then writes the outcome back into
+// the fields and the transform. So `velocity` reads as the last step left it, and
+// a value written now takes effect at the next step.
+class Rigidbody final : public Behaviour {
+public:
+    float mass = 1;              // kg, > 0
+    float drag = 0;              // fraction of linear speed lost per second, 0..1
+    float angularDrag = 0.05f;   // fraction of angular speed lost per second, 0..1
+    bool useGravity = true;
+    // Kinematic: moved only by its transform and MovePosition/MoveRotation, never by
+    // forces or contacts; it still pushes dynamic bodies. Switchable at any time.
+    bool isKinematic = false;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    // Below this speed (m/s, and the same figure in rad/s of turning) for 2 s the body
+    // sleeps until something touches it or the game moves it; 0: it never sleeps.
+    float sleepThreshold = 0.8f;
+    Vec3 velocity{0};         // m/s, world
+    Vec3 angularVelocity{0};  // degrees per second about the world axes
+
+    void fields(FieldVisitor& v) override;
+    std::optional<FieldError> checkFields() const override;
+
+    // The body's pose: its object's world pose.
+    Vec3 position() const;
+    Quat rotation() const;
+    // Moves the body to `p` during the next step: a kinematic body moves there
+    // smoothly (pushing what is in its way, with the velocity that takes); a dynamic
+    // one is placed there, keeping its velocity. The last call before a step counts.
+    void MovePosition(Vec3 p);
+    void MoveRotation(Quat q);
+
+    // Pushes applied during the next step, at the centre of mass; a kinematic body
+    // ignores them. Torque in N·m (VelocityChange: degrees per second).
+    void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+    void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+
+    bool freezeRotation() const;
+    void setFreezeRotation(bool on);
+
+    bool IsSleeping() const;
+    void WakeUp();
+    void Sleep();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Engine internals: what the game asked for until the next step, and the
+    // physics world's record while enabled and active.
+    struct Pending {
+        std::optional<Vec3> position;
+        std::optional<Quat> rotation;
+        Vec3 force{0};                  // N
+        Vec3 impulse{0};                // N·s
+        Vec3 velocityChange{0};         // m/s
+        Vec3 torque{0};                 // N·m
+        Vec3 angularImpulse{0};         // N·m·s
+        Vec3 angularAcceleration{0};    // degrees per second², over the step
+        Vec3 angularVelocityChange{0};  // degrees per second
+        bool wake = false, sleep = false;
+    };
+    Pending pending;
+    physics::BodyRecord* record = nullptr;
+};
+
+}  // namespace hound
