@@ -2,13 +2,28 @@
 
 #include <limits>
 
+#include <cmath>
+
 #include "animals/Animal_attack.h"
+#include "dog/TargetLocker.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "frontend/PlayerPrefsKeys.h"
+#include "frontend/levelslection.h"
+#include "level/GraphicsControls.h"
+#include "level/SimulationControls.h"
 
 namespace hound {
 
@@ -21,8 +36,6 @@ void AnimatorParameters::fields(FieldVisitor& v) {
     v("dead", dead);
     v("swiming", swiming);
 }
-
-CrocodileController::CrocodileController() : minDistance(std::numeric_limits<float>::infinity()) {}
 
 void CrocodileController::staticFields(FieldVisitor& v) { v("instance", instance); }
 
@@ -92,30 +105,340 @@ void CrocodileController::methods(MethodRegistrar& r) {
     r("setnewtarget", &CrocodileController::setnewtarget);
 }
 
-// SKELETON
-void CrocodileController::Start() {}
-void CrocodileController::Update() {}
-void CrocodileController::FixedUpdate() {}
-void CrocodileController::hideControlsPlayer() {}
-void CrocodileController::ShowControls() {}
-void CrocodileController::ToggleSprint() {}
-float CrocodileController::GetJoysticMagnitude() const { return 0; }
-void CrocodileController::RandomAttack() {}
-void CrocodileController::ButtonSpecialAttack() {}
-void CrocodileController::spnew() {}
-void CrocodileController::spatk() {}
-void CrocodileController::ButtonSpecialAttackTarget(Animal_attack*) {}
-void CrocodileController::setnewenemy() {}
-void CrocodileController::setnewtarget() {}
-const char* CrocodileController::attackForRoll(int) { return "Attack"; }
-void CrocodileController::groundCheck() {}
-void CrocodileController::Move() {}
-void CrocodileController::playFootstep() {}
-bool CrocodileController::endCameraOn() const { return false; }
-Routine CrocodileController::SpecialAttack() { co_return; }
+namespace {
+
+// Animator parameters set by name, hashed once.
+constexpr int kIsSleeping = Animator::StringToHash("isSleeping");
+constexpr int kCamShake = Animator::StringToHash("camShake");
+
+// The dog lies down after this many game seconds without input or attack press.
+constexpr float kSleepAfter = 60;
+// Below this stick deflection the dog keeps its speed and stays idle.
+constexpr float kMinInput = 0.1f;
+// Share of the remaining gap to the target that the special attack's glide
+// closes per game second.
+constexpr float kGlideRate = 0.25f;
+// The special attack strikes once the dog has glided this close (units).
+constexpr float kStrikeDistance = 10;
+// Game seconds from the special attack's strike until the controls come back.
+constexpr float kShowControlsAfter = 4;
+// The animal bites have left the dog alive while its health bar is above this.
+constexpr float kAlive = 0.001f;
+// How fast the dog leans onto the slope under it (share of the turn per second).
+constexpr float kGroundAlignRate = 4;
+
+int currentLevel() { return engine().store().get(prefs::kCurrentLevel); }
+
+}  // namespace
+
+CrocodileController::CrocodileController() : minDistance(std::numeric_limits<float>::infinity()) {}
+
+void CrocodileController::Start() {
+    // A controller left over from an earlier load of the scene is gone by now;
+    // a live one keeps its place.
+    if (!instance) instance = this;
+    engine().system<Audio>().masterVolume = 1;
+
+    animatorParameters.magnitude = Animator::StringToHash("magnitude");
+    animatorParameters.IsGrounded = Animator::StringToHash("IsGrounded");
+    animatorParameters.IsSprinting = Animator::StringToHash("IsSprinting");
+    animatorParameters.dead = Animator::StringToHash("dead");
+    inputTimer = 0;
+    currentSpeed = 0;
+
+    // Targeting.
+    enemy = FindObjectOfType<Animal_attack>();
+    const int level = currentLevel();
+    if (level == 1) attackRange = 13;
+    if (level == 2) attackRange = 35;
+    player = GameObject::FindWithTag("Player");
+    allOpponents.clear();
+    for (Animal_attack* a : FindObjectsOfType<Animal_attack>()) allOpponents.emplace_back(a);
+    setnewtarget();
+}
+
+void CrocodileController::setnewtarget() {
+    const Vec3 from = player->transform().position();
+    for (Animal_attack* a : FindObjectsOfType<Animal_attack>()) {
+        opponents.emplace_back(a);
+        const float d = distance(a->transform().position(), from);
+        if (d < minDistance) {
+            closestOpponent = a;
+            minDistance = d;
+        }
+    }
+}
+
+void CrocodileController::Update() {
+    retarget();
+    if (endCameraOn()) {
+        // The level is over: the controls stay hidden for the whole end sequence.
+        CancelInvoke("ShowControls");
+        hideControlsPlayer();
+    }
+    showAttackHints();
+
+    if (inputBy == InputDevice::MouseKeyboard) {
+        const Input& in = engine().system<Input>();
+        movement = Vec3(in.GetAxis("Horizontal"), 0, in.GetAxis("Vertical"));
+    } else {
+        const Vec2 stick = joystick->Direction();
+        movement = Vec3(stick.x, 0, stick.y);
+    }
+
+    const float dt = engine().time.deltaTime();
+    inputTimer += dt;
+    const float deflection = glm::length(movement);
+    // During a special attack the glide drives the run animation, not the stick.
+    if (!specialAttacking) magnitude = deflection;
+    if (magnitude >= kMinInput) {
+        inputTimer = 0;
+        animator->SetBool(kIsSleeping, false);
+        currentSpeed += (runSpeed - currentSpeed) * clamp01(dt * magnitude);
+    }
+    if (deflection == 0 && !specialAttacking) {
+        // Letting go stops the dog at once, without slowing down.
+        magnitude = 0;
+        currentSpeed = 0;
+    }
+    if (inputTimer > kSleepAfter) animator->SetBool(kIsSleeping, true);
+
+    // Footsteps follow the input alone, not the ground contact or the speed.
+    if (deflection > 0 && footstepDue()) playFootstep();
+
+    animator->SetFloat(animatorParameters.magnitude, GraphicsControls::IsAttack ? 0.0f : magnitude, animationSmooth,
+                       dt);
+}
+
+void CrocodileController::FixedUpdate() {
+    groundCheck();
+    // While an attack is being resolved the dog neither turns nor is pushed.
+    if (GraphicsControls::IsAttack) return;
+    if (currentSpeed != 0) {
+        Move();
+    } else if (grounded) {
+        // A standing dog stands still instead of sliding on with its last push.
+        playerRb->velocity = Vec3(0, playerRb->velocity.y, 0);
+    }
+}
+
+void CrocodileController::groundCheck() {
+    RaycastHit hit;
+    const Vec3 origin = groundRayPoint->position();
+    if (Physics::Raycast(origin, -kUp, hit, Physics::kInfinity, groundLayer.value)) {
+        normal = hit.normal;
+        distanceToGround = origin.y - hit.point.y;
+    }
+    // A miss keeps the last ground distance: beyond the ray's reach the dog
+    // stays as grounded as it last was.
+    grounded = distanceToGround < minDistanceToGround;
+}
+
+void CrocodileController::Move() {
+    // The stick's directions are the camera's: with no main camera on (a cut-scene
+    // camera that is not tagged as one, say) there is nothing to steer by.
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Transform& view = camera->transform();
+    const float dt = engine().time.deltaTime();  // the physics step
+
+    // The stick's up is the camera's forward: the heading is the camera's yaw
+    // turned by the stick's angle.
+    turningAngle = view.eulerAngles().y + std::atan2(movement.x, movement.z) * kRad2Deg;
+    const Vec3 euler = transform().eulerAngles();
+    smoothTurningAngle = smoothDampAngle(euler.y, turningAngle, turnVelocity, turnTime, kNoSpeedLimit, dt);
+    transform().setEulerAngles(Vec3(euler.x, smoothTurningAngle, euler.z));
+
+    // The deflection's length scales the speed: half a deflection, half the speed.
+    const Vec3 direction = view.rotation() * movement;
+    if (grounded)
+        playerRb->velocity = Vec3(direction.x * currentSpeed, playerRb->velocity.y, direction.z * currentSpeed);
+
+    // Lean onto the slope: keep the heading's right axis, stand up along the
+    // ground's normal. Nothing to lean onto before the first ground hit.
+    if (normal != Vec3(0)) {
+        const Vec3 right = transform().right();
+        const Quat onSlope = lookRotation(glm::cross(right, normal), normal);
+        transform().setRotation(lerp(transform().rotation(), onSlope, clamp01(dt * kGroundAlignRate)));
+    }
+}
+
+bool CrocodileController::footstepDue() const {
+    return static_cast<float>(engine().time.time()) - lastSoundTime >= soundCooldown;
+}
+
+void CrocodileController::playFootstep() {
+    footsound->PlayOneShot(footstepclip);
+    lastSoundTime = static_cast<float>(engine().time.time());
+    for (const Ref<ParticleSystem>& dust : footstepdust) dust->Play();
+}
+
+void CrocodileController::hideControlsPlayer() {
+    for (const Ref<GameObject>& control : hideControlls) control->SetActive(false);
+}
+
+void CrocodileController::ShowControls() {
+    for (const Ref<GameObject>& control : hideControlls) control->SetActive(true);
+    specialAttacking = false;
+    GraphicsControls::IsAttack = false;
+}
+
+void CrocodileController::ToggleSprint() { isSprinting = !isSprinting; }
+
+float CrocodileController::GetJoysticMagnitude() const { return glm::length(movement); }
+Rigidbody* CrocodileController::PlayerRb() const { return playerRb.get(); }
+void CrocodileController::setPlayerRb(Rigidbody* body) { playerRb = body; }
+Joystick* CrocodileController::GetJoystick() const { return joystick.get(); }
+void CrocodileController::setJoystick(Joystick* stick) { joystick = stick; }
+
+bool CrocodileController::endCameraOn() const {
+    const levelslection* level = levelslection::instance.get();
+    return level && level->endAnimCam && level->endAnimCam->gameObject().activeInHierarchy();
+}
+
+// ---- Targeting ----------------------------------------------------------------------
+
+void CrocodileController::retarget() {
+    // Only the first three animals found have a successor: once the first is
+    // gone the target is the second, once the second is gone too, the third.
+    if (opponents.size() <= 1) return;
+    if (!opponents[0]) {
+        closestOpponent = allOpponents[1];
+        enemy = allOpponents[1];
+    }
+    if (!opponents[1] && allOpponents.size() > 2) {
+        closestOpponent = allOpponents[2];
+        enemy = allOpponents[2];
+    }
+}
+
+void CrocodileController::showAttackHints() {
+    const int level = currentLevel();
+    if (level != 1 && level != 2) return;
+    if (enemy) rangeDistanc = distance(enemy->transform().position(), transform().position());
+
+    const bool hint = rangeDistanc <= attackRange && enemy && enemy->health->fillAmount() > kAlive;
+    if (!hint) {
+        attackBtnScreen->SetActive(false);
+        SpAttackBtnScreen->SetActive(false);
+        return;
+    }
+    // The hint holds the dog still, facing the animal, until the player acts.
+    if (level == 1) {
+        attackBtnScreen->SetActive(true);
+    } else {
+        // The special attack is offered while its meter is full, and only until
+        // the player has used it once.
+        if (GraphicsControls::instance->SpAttackbtnPressed || indicatorBtnPressed) return;
+        SpAttackBtnScreen->SetActive(true);
+    }
+    transform().LookAt(enemy->transform().position(), kUp);
+    playScreen->SetActive(false);
+    joystick->resetControls();
+}
+
+void CrocodileController::RandomAttack() {
+    inputTimer = 0;
+    animator->SetBool(kIsSleeping, false);
+    CamShakeAnim->SetTrigger(kCamShake);
+    SimulationControls::instance->AttackButtonOnClick(attackForRoll(engine().random.range(0, 10)));
+    if (endCameraOn()) {
+        CancelInvoke("ShowControls");
+        hideControlsPlayer();
+    }
+}
+
+const char* CrocodileController::attackForRoll(int roll) {
+    // Three rolls in ten play the first bite animation, the other seven the second.
+    return roll == 0 || roll == 4 || roll == 8 ? "Attack" : "Attackanim1";
+}
+
+void CrocodileController::ButtonSpecialAttack() {
+    inputTimer = 0;
+    animator->SetBool(kIsSleeping, false);
+    if (specialAttacking) return;
+    hideControlsPlayer();
+    const Vec3 here = transform().position();
+    for (const Ref<Animal_attack>& a : allEnemy) {
+        if (!enemy) break;
+        if (!a) continue;
+        if (distance(a->transform().position(), here) < distance(enemy->transform().position(), here))
+            enemy = closestOpponent;
+    }
+    // Without an enemy nothing starts; the controls come back with the next ShowControls.
+    if (!enemy) return;
+    specialAttacking = true;
+    StartCoroutine(SpecialAttack());
+}
+
+void CrocodileController::ButtonSpecialAttackTarget(Animal_attack*) {
+    indicatorBtnPressed = true;
+    inputTimer = 0;
+    animator->SetBool(kIsSleeping, false);
+    if (specialAttacking) return;
+    hideControlsPlayer();
+    SpAttackBtnScreen->SetActive(false);
+    allEnemy.clear();
+    for (Animal_attack* a : FindObjectsOfType<Animal_attack>()) allEnemy.emplace_back(a);
+    if (!closestOpponent) return;
+    specialAttacking = true;
+    StartCoroutine(SpecialAttack());
+}
+
+void CrocodileController::spnew() { TargetLocker::Instance->LockTarget(); }
+
+void CrocodileController::spatk() {
+    TargetLocker::Instance->LockTarget();
+    indicatorBtnPressed = true;
+}
+
+void CrocodileController::setnewenemy() {
+    enemy = closestOpponent;
+    specialAttacking = false;
+}
+
+Routine CrocodileController::SpecialAttack() {
+    moveTowardsEnemy = true;
+    while (moveTowardsEnemy) {
+        // A target that is gone holds the glide until the fallback finds another.
+        if (!closestOpponent) {
+            co_await NextFrame{};
+            continue;
+        }
+        const Vec3 target = closestOpponent->transform().position();
+        const Vec3 from = transform().position();
+        const float step = clamp01(engine().time.deltaTime() * kGlideRate);
+        if (footstepDue()) playFootstep();
+
+        const Vec3 to = from + (target - from) * step;
+        transform().setPosition(to);
+        transform().LookAt(target, kUp);
+        magnitude = 1;
+        animationSmooth = 0.1f;
+
+        if (distance(to, target) < kStrikeDistance) {
+            SimulationControls::instance->AttackButtonOnClick("SPAttack");
+            magnitude = 0;
+            if (!endCameraOn()) {
+                Invoke("ShowControls", kShowControlsAfter);
+            } else {
+                CancelInvoke("ShowControls");
+                hideControlsPlayer();
+            }
+            co_return;
+        }
+        co_await NextFrame{};
+    }
+}
 
 void diableme::methods(MethodRegistrar& r) { r("exitme", &diableme::exitme); }
-void diableme::OnEnable() {}
-void diableme::exitme() {}
+
+void diableme::OnEnable() {
+    // Shown again before it went: it stays its full 2 game seconds from now.
+    CancelInvoke("exitme");
+    Invoke("exitme", 2);
+}
+
+void diableme::exitme() { gameObject().SetActive(false); }
 
 }  // namespace hound

@@ -113,6 +113,11 @@ public:
     void ToggleSprint();
     float GetJoysticMagnitude() const;
     InputDevice GetInputDevice() const { return inputBy; }
+    // Read and replace the rigid body and the stick.
+    Rigidbody* PlayerRb() const;
+    void setPlayerRb(Rigidbody* body);
+    Joystick* GetJoystick() const;
+    void setJoystick(Joystick* stick);
 
     void RandomAttack();
     void ButtonSpecialAttack();
@@ -128,8 +133,15 @@ public:
 private:
     void groundCheck();
     void Move();
+    bool footstepDue() const;
     void playFootstep();
+    // The level is over: the current level's end-of-level camera is on.
     bool endCameraOn() const;
+    // The fallback to the next animal found once the first ones are gone.
+    void retarget();
+    // The attack hints of levels 1 and 2.
+    void showAttackHints();
+    // The special attack's glide to `closestOpponent` and its strike.
     Routine SpecialAttack();
 };
 

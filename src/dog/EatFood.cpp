@@ -1,6 +1,8 @@
 #include "dog/EatFood.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
 #include "level/SimulationControls.h"
 
@@ -28,9 +30,82 @@ void EatFood::methods(MethodRegistrar& r) {
     r("Filling", &EatFood::Filling);
 }
 
-// SKELETON
-void EatFood::Start() {}
-void EatFood::LateUpdate() {}
-void EatFood::Filling() {}
+namespace {
+
+// The dog eats what lies closer than this (units, straight-line).
+constexpr float kReach = 5;
+// Meal bar gained per fill step, and energy gained with it.
+constexpr float kMealStep = 0.01f;
+constexpr float kEnergyStep = 0.1f;
+
+}  // namespace
+
+void EatFood::Start() {
+    BarEat->setFillAmount(0);
+    counter = 0;
+    EatFullBar->SetActive(false);
+    EatBtn->SetActive(false);
+    first = true;
+}
+
+GameObject* EatFood::food(int index) const {
+    // A chosen index that this frame's list does not hold is no food, and neither
+    // is an item used up earlier in this frame: it feeds nobody after its meal.
+    if (index < 0 || index >= static_cast<int>(Foods.size())) return nullptr;
+    GameObject* item = Foods[static_cast<std::size_t>(index)].get();
+    return item && item->activeInHierarchy() ? item : nullptr;
+}
+
+// Runs after the frame's movement, so the dog is where it stands this frame.
+void EatFood::LateUpdate() {
+    Foods.clear();
+    for (GameObject* item : GameObject::FindGameObjectsWithTag("Foods")) Foods.emplace_back(item);
+    const Vec3 dog = transform().position();
+
+    if (eatfood) {
+        // One fill step per food item of the level: the more food lies about,
+        // the faster each meal goes.
+        for (const Ref<GameObject>& entry : Foods) {
+            if (!entry) continue;
+            GameObject* chosen = food(value);
+            if (!chosen || distance(dog, chosen->transform().position()) >= kReach) continue;
+            if (BarEat->fillAmount() == 1) {
+                ++counter;
+                chosen->SetActive(false);
+                value = 0;
+                EatBtn->SetActive(false);
+                BarEat->setFillAmount(0);
+                EatFullBar->SetActive(false);
+                eatfood = false;
+                if (foodsnd) engine().system<Audio>().PlayClipAtPoint(*foodsnd.get(), dog);
+            } else {
+                Filling();
+                Image& energy = *SimulationControls::instance->EnergyBar;
+                energy.setFillAmount(energy.fillAmount() + kEnergyStep);
+            }
+        }
+    } else {
+        // Away from food the meal bar empties within a second of game time.
+        BarEat->setFillAmount(BarEat->fillAmount() - engine().time.deltaTime());
+        if (BarEat->fillAmount() == 0) EatFullBar->SetActive(false);
+        for (std::size_t i = 0; i < Foods.size(); ++i) {
+            GameObject* item = Foods[i].get();
+            if (!item) continue;
+            if (distance(dog, item->transform().position()) < kReach) {
+                // The last item in reach, in the list's order, is the one eaten.
+                value = static_cast<int>(i);
+                eatfood = true;
+            } else if (GameObject* chosen = food(value);
+                       chosen && distance(dog, chosen->transform().position()) > kReach && EatBtn->activeSelf()) {
+                EatBtn->SetActive(false);
+            }
+        }
+    }
+}
+
+void EatFood::Filling() {
+    EatFullBar->SetActive(true);
+    BarEat->setFillAmount(BarEat->fillAmount() + kMealStep);
+}
 
 }  // namespace hound

@@ -39,6 +39,10 @@ public:
     void stopEat() { eatfood = false; }
     void BacktoFirst() { first = true; }
     void Filling();
+
+private:
+    // The food item at `index` of this frame's list, if it is still there to eat.
+    GameObject* food(int index) const;
 };
 
 }  // namespace hound

@@ -2,6 +2,7 @@
 
 #include "animals/Animal_attack.h"
 #include "dog/CrocodileController.h"
+#include "engine/core/Find.h"
 
 namespace hound {
 
@@ -15,9 +16,20 @@ void TargetLocker::fields(FieldVisitor& v) {
 
 void TargetLocker::methods(MethodRegistrar& r) { r("LockTarget", &TargetLocker::LockTarget); }
 
-// SKELETON
-void TargetLocker::Awake() {}
-void TargetLocker::Start() {}
-void TargetLocker::LockTarget() {}
+void TargetLocker::Awake() {
+    Instance = this;
+    if (crocodileController) target = crocodileController->closestOpponent;
+}
+
+void TargetLocker::Start() {
+    // The dog's first frame runs before this one, so its closest opponent is known.
+    crocodileController = FindObjectOfType<CrocodileController>();
+    if (crocodileController) target = crocodileController->closestOpponent;
+}
+
+void TargetLocker::LockTarget() {
+    target = crocodileController->closestOpponent;
+    crocodileController->ButtonSpecialAttackTarget(target.get());
+}
 
 }  // namespace hound

@@ -1,0 +1,385 @@
+// The dog that the player steers: the stick or the keys, the speed easing toward
+// the run speed, the heading relative to the camera, the ground under it, the
+// velocity it is given, sleeping after a minute idle, footsteps, and its controls.
+#include <cmath>
+#include <vector>
+
+#include "DogTest.h"
+
+namespace hound::test {
+namespace {
+
+constexpr float kRunSpeed = 8;  // the field's dog
+
+// The speed after each frame of holding an input of strength `m` from standing.
+std::vector<float> easedSpeeds(float m, int frames) {
+    std::vector<float> out;
+    float s = 0;
+    for (int i = 0; i < frames; ++i) {
+        s += (kRunSpeed - s) * clamp01(0.02f * m);
+        out.push_back(s);
+    }
+    return out;
+}
+
+void expectNear(Vec3 actual, Vec3 expected, float tolerance, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+// The signed turn from a to b, both in degrees, in (-180, 180].
+float turn(float a, float b) { return deltaAngle(a, b); }
+
+using Locomotion = DogTest;
+
+TEST_F(Locomotion, the_stick_runs_the_dog_relative_to_the_camera_easing_toward_the_run_speed) {
+    struct Case {
+        Vec3 camera;      // Euler angles of the main camera
+        Vec2 stick;
+        Vec3 direction;   // the way the dog runs, per unit of speed
+        float heading;    // the wanted yaw
+    } cases[] = {
+        {{0, 0, 0}, {0, 1}, {0, 0, 1}, 0},
+        {{0, 90, 0}, {0, 1}, {1, 0, 0}, 90},
+        {{0, 0, 0}, {1, 0}, {1, 0, 0}, 90},
+        {{0, 180, 0}, {0.6f, 0.8f}, {-0.6f, 0, -0.8f}, 180 + std::atan2(0.6f, 0.8f) * kRad2Deg},
+        {{0, 0, 0}, {0, 0.5f}, {0, 0, 0.5f}, 0},  // half a deflection, half the speed
+        // The camera's pitch tilts the stick's forward too: less of it is horizontal.
+        {{30, 0, 0}, {0, 1}, {0, 0, std::cos(30 * kDeg2Rad)}, 0},
+    };
+    for (const Case& c : cases) {
+        std::string what = "camera yaw " + std::to_string(c.camera.y) + " pitch " + std::to_string(c.camera.x) +
+                           ", stick (" + std::to_string(c.stick.x) + ", " + std::to_string(c.stick.y) + ")";
+        restart();
+        loadField();
+        turnCamera(c.camera);
+        stick(c.stick);
+        const Vec3 start = position("Dog");
+        const std::vector<float> speeds = easedSpeeds(glm::length(c.stick), 30);
+        frames(30);
+
+        EXPECT_NEAR(dog().currentSpeed, speeds[29], 1e-4f) << what;
+        EXPECT_NEAR(repeat(dog().turningAngle, 360), repeat(c.heading, 360), 1e-3f) << what;
+        // The velocity of the last physics step came from the speed of the frame before.
+        expectNear(flatVelocity(), c.direction * speeds[28], 1e-3f, what);
+        Vec3 moved = position("Dog") - start;
+        moved.y = 0;
+        EXPECT_GT(glm::dot(moved, c.direction), 0.5f * glm::length(moved) * glm::length(c.direction)) << what;
+    }
+}
+
+TEST_F(Locomotion, without_a_main_camera_there_is_nothing_to_steer_by_and_the_dog_stays) {
+    // A cut-scene camera is on that is not the main one.
+    object("Main Camera").setTag("Untagged");
+    stick(Vec2(0, 1));
+    frames(30);
+    EXPECT_GT(dog().currentSpeed, 0) << "the input is still read";
+    EXPECT_NEAR(glm::length(flatVelocity()), 0, 1e-2f);
+    EXPECT_NEAR(glm::length(position("Dog") - Vec3(0, position("Dog").y, 0)), 0, 1e-2f);
+
+    // The follow camera comes up: the dog runs off along it.
+    object("Main Camera").setTag("MainCamera");
+    frames(10);
+    EXPECT_GT(flatVelocity().z, 1.0f);
+}
+
+TEST_F(Locomotion, keyboard_axes_move_the_dog_and_a_diagonal_has_length_root_2) {
+    struct Case {
+        std::vector<Key> keys;
+        Vec3 movement;
+    } cases[] = {
+        {{Key::W}, {0, 0, 1}},
+        {{Key::W, Key::D}, {1, 0, 1}},
+        {{Key::S, Key::A}, {-1, 0, -1}},
+        {{Key::Left}, {-1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::string what = "movement (" + std::to_string(c.movement.x) + ", " + std::to_string(c.movement.z) + ")";
+        restart();
+        loadField();
+        dog().inputBy = InputDevice::MouseKeyboard;
+        for (Key k : c.keys) key(k, true);
+        const float strength = glm::length(c.movement);
+        const std::vector<float> speeds = easedSpeeds(strength, 20);
+        frames(20);
+
+        expectNear(dog().movement, c.movement, 0, what);
+        EXPECT_FLOAT_EQ(dog().GetJoysticMagnitude(), strength) << what;
+        EXPECT_FLOAT_EQ(dog().magnitude, strength) << what;
+        EXPECT_NEAR(dog().currentSpeed, speeds[19], 1e-4f) << what;
+        // The longer vector goes to the velocity as it is: a diagonal runs √2 times as fast.
+        expectNear(flatVelocity(), c.movement * speeds[18], 1e-3f, what);
+    }
+    // And it eases faster: after 20 frames the diagonal is ahead of a single key.
+    EXPECT_GT(easedSpeeds(std::sqrt(2.0f), 20)[19], easedSpeeds(1, 20)[19]);
+}
+
+TEST_F(Locomotion, letting_go_of_the_stick_stops_the_dog_in_the_same_frame) {
+    stick(Vec2(0, 1));
+    frames(40);
+    ASSERT_GT(dog().currentSpeed, 3.0f);
+    ASSERT_GT(glm::length(flatVelocity()), 3.0f);
+
+    stick(std::nullopt);
+    frames(1);
+    EXPECT_EQ(dog().currentSpeed, 0);
+    EXPECT_EQ(dog().magnitude, 0);
+    // The next physics step leaves it standing, and it stays where it stopped.
+    frames(1);
+    EXPECT_NEAR(glm::length(flatVelocity()), 0, 1e-4f);
+    const Vec3 stopped = position("Dog");
+    frames(25);
+    EXPECT_NEAR(position("Dog").x, stopped.x, 1e-3f);
+    EXPECT_NEAR(position("Dog").z, stopped.z, 1e-3f);
+}
+
+TEST_F(Locomotion, a_deflection_below_a_tenth_keeps_the_speed_and_the_idle_time_but_still_steps) {
+    // From standing: the speed never rises and the idle time runs on; the footstep
+    // plays all the same once half a second has passed.
+    stick(Vec2(0, 0.05f));
+    frames(30);
+    EXPECT_EQ(dog().currentSpeed, 0);
+    EXPECT_NEAR(dog().inputTimer, 0.6f, 1e-4f);
+    EXPECT_EQ(played("sounds/step.wav"), 1);
+
+    // While running: the speed stays exactly where the full deflection left it.
+    stick(Vec2(0, 1));
+    frames(10);
+    EXPECT_EQ(dog().inputTimer, 0);
+    const float running = dog().currentSpeed;
+    ASSERT_GT(running, 0);
+    stick(Vec2(0, 0.05f));
+    frames(10);
+    EXPECT_EQ(dog().currentSpeed, running);
+    EXPECT_NEAR(dog().inputTimer, 0.2f, 1e-4f);
+    EXPECT_FLOAT_EQ(dog().magnitude, 0.05f);
+}
+
+TEST_F(Locomotion, the_dog_turns_the_short_way_round_with_the_heading_smoother) {
+    struct Case {
+        float dogYaw, cameraYaw;  // the stick points straight up: the wanted yaw is the camera's
+    } cases[] = {
+        {0, 350},    // 350 degrees away: -10, not +350
+        {350, 0},    // and back: +10
+        {10, 200},   // -170
+        {200, 10},   // +170
+        {90, 90},    // already there: no turn
+    };
+    for (const Case& c : cases) {
+        std::string what = "from " + std::to_string(c.dogYaw) + " to " + std::to_string(c.cameraYaw);
+        restart();
+        loadField();
+        object("Dog").transform().setEulerAngles(Vec3(0, c.dogYaw, 0));
+        turnCamera(Vec3(0, c.cameraYaw, 0));
+        stick(Vec2(0, 1));
+        // The first frame's physics step comes before any input has been read; the
+        // second is the first turn.
+        frames(2);
+        float velocity = 0;
+        const float expected = smoothDampAngle(c.dogYaw, c.cameraYaw, velocity, 0.4f, kNoSpeedLimit, 0.02f);
+        EXPECT_NEAR(dog().smoothTurningAngle, expected, 1e-3f) << what;
+        EXPECT_NEAR(dog().turnVelocity, velocity, 1e-3f) << what;
+        const float wanted = turn(c.dogYaw, c.cameraYaw);
+        const float first = turn(c.dogYaw, yaw());
+        if (wanted == 0) {
+            EXPECT_NEAR(first, 0, 1e-3f) << what;
+        } else {
+            EXPECT_GT(first * wanted, 0) << what << ": the first step turns the short way";
+            EXPECT_LT(std::fabs(first), std::fabs(wanted)) << what;
+        }
+        // Every later step stays on the short side and settles on the camera's yaw.
+        for (int i = 0; i < 150; ++i) {
+            frames(1);
+            const float done = turn(c.dogYaw, yaw());
+            EXPECT_LE(std::fabs(done), std::fabs(wanted) + 1e-3f) << what << " at step " << i;
+        }
+        EXPECT_NEAR(turn(yaw(), c.cameraYaw), 0, 0.05f) << what;
+    }
+}
+
+TEST_F(Locomotion, the_ground_ray_measures_the_height_and_keeps_its_last_reading_off_the_ground) {
+    frames(5);
+    EXPECT_TRUE(dog().grounded);
+    EXPECT_NEAR(dog().distanceToGround, 0.5f, 0.02f);
+    expectNear(dog().normal, kUp, 1e-4f, "flat ground");
+
+    // Lifted 3 units: the ray still meets the ground below, and the dog is off it.
+    pinDog();
+    place("Dog", Vec3(0, 3, 0));
+    frames(1);
+    EXPECT_FALSE(dog().grounded);
+    EXPECT_NEAR(dog().distanceToGround, 3.5f, 1e-3f);
+
+    // Beyond the field's edge nothing is below: the last reading stays in force.
+    place("Dog", Vec3(1000, 3, 0));
+    frames(3);
+    EXPECT_FALSE(dog().grounded);
+    EXPECT_NEAR(dog().distanceToGround, 3.5f, 1e-3f);
+}
+
+TEST_F(Locomotion, before_the_first_ground_hit_only_the_heading_turns_the_dog) {
+    // Off the field from the start, tilted on its side: nothing to lean onto.
+    pinDog();
+    place("Dog", Vec3(1000, 3, 0));
+    object("Dog").transform().setEulerAngles(Vec3(0, 0, 20));
+    turnCamera(Vec3(0, 60, 0));
+    stick(Vec2(0, 1));
+    frames(60);
+    expectNear(dog().normal, Vec3(0), 0, "no ground hit yet");
+    const Vec3 euler = object("Dog").transform().eulerAngles();
+    EXPECT_NEAR(euler.z, 20, 1e-2f) << "the roll is left as it was";
+    EXPECT_GT(euler.y, 30) << "the heading turns toward the camera's yaw";
+
+    // Over the field the same dog rights itself onto the ground.
+    place("Dog", Vec3(0, 3, 0));
+    frames(120);
+    expectNear(object("Dog").transform().up(), kUp, 1e-2f, "upright on flat ground");
+}
+
+TEST_F(Locomotion, on_a_slope_the_dog_stands_up_along_the_ground_normal_keeping_its_heading) {
+    object("Ramp").SetActive(true);
+    pinDog();
+    place("Dog", Vec3(150, 3, 0));
+    stick(Vec2(0, 1));  // uphill: the camera looks along +Z
+    frames(200);
+    const Vec3 slopeNormal = eulerToQuat(Vec3(-20, 0, 0)) * kUp;
+    expectNear(dog().normal, slopeNormal, 1e-4f, "the ramp's normal");
+    const Transform& t = object("Dog").transform();
+    expectNear(t.up(), slopeNormal, 2e-2f, "leaning onto the slope");
+    // Still facing uphill, not turned round: forward climbs along +Z.
+    EXPECT_GT(t.forward().z, 0.9f);
+    EXPECT_GT(t.forward().y, 0.2f);
+}
+
+TEST_F(Locomotion, during_an_attack_no_new_velocity_is_set_and_the_run_animation_winds_down) {
+    stick(Vec2(0, 1));
+    frames(40);
+    const Vec3 running = flatVelocity();
+    ASSERT_GT(running.z, 3.0f);
+    const float heading = yaw();
+    const float animated = dogAnimator().GetFloat("magnitude");
+    ASSERT_GT(animated, 0.9f);
+
+    // The bite lands; the camera swings round: a new velocity would go along +X.
+    GraphicsControls::IsAttack = true;
+    turnCamera(Vec3(0, 90, 0));
+    frames(20);
+    expectNear(flatVelocity(), running, 1e-2f, "only the physics keeps it going");
+    EXPECT_NEAR(yaw(), heading, 1e-3f) << "nor does it turn";
+    EXPECT_FLOAT_EQ(dog().magnitude, 1) << "the input is still read";
+    EXPECT_LT(dogAnimator().GetFloat("magnitude"), 0.25f * animated);
+}
+
+TEST_F(Locomotion, a_minute_without_input_puts_the_dog_to_sleep_and_an_attack_press_wakes_it) {
+    frames(2990);  // 59.8 s
+    EXPECT_FALSE(dogAnimator().GetBool("isSleeping"));
+    frames(20);  // 60.2 s
+    EXPECT_TRUE(dogAnimator().GetBool("isSleeping"));
+
+    const Vec3 lying = position("Dog");
+    dog().RandomAttack();
+    EXPECT_FALSE(dogAnimator().GetBool("isSleeping"));
+    EXPECT_EQ(dog().inputTimer, 0);
+    frames(10);
+    EXPECT_FALSE(dogAnimator().GetBool("isSleeping"));
+    EXPECT_NEAR(glm::distance(position("Dog"), lying), 0, 1e-3f) << "the press does not move it";
+
+    // Asleep again a minute later; a push of the stick wakes it too.
+    frames(3000);
+    EXPECT_TRUE(dogAnimator().GetBool("isSleeping"));
+    stick(Vec2(0, 1));
+    frames(1);
+    EXPECT_FALSE(dogAnimator().GetBool("isSleeping"));
+}
+
+TEST_F(Locomotion, footsteps_come_at_most_every_half_second_of_game_time_with_dust) {
+    const Audio& audio = engine().system<Audio>();
+    stick(Vec2(0, 1));
+    frames(24);  // 0.48 s
+    EXPECT_EQ(played("sounds/step.wav"), 0);
+    frames(1);  // 0.5 s
+    EXPECT_EQ(played("sounds/step.wav"), 1);
+    EXPECT_TRUE(component<ParticleSystem>("Dog/Dust").isEmitting() ||
+                component<ParticleSystem>("Dog/Dust").particleCount() > 0);
+    EXPECT_EQ(audio.played().back().source, "Dog/Feet");
+    frames(24);
+    EXPECT_EQ(played("sounds/step.wav"), 1);
+    frames(1);
+    EXPECT_EQ(played("sounds/step.wav"), 2);
+
+    // Standing still: no steps, however long.
+    stick(std::nullopt);
+    frames(100);
+    EXPECT_EQ(played("sounds/step.wav"), 2);
+}
+
+TEST_F(Locomotion, the_controls_hide_and_show_together_and_showing_ends_the_attack_states) {
+    frames(1);
+    dog().hideControlsPlayer();
+    EXPECT_FALSE(active("HUD/Canvas/Stick"));
+    EXPECT_FALSE(active("HUD/Canvas/AttackButton"));
+
+    dog().specialAttacking = true;
+    GraphicsControls::IsAttack = true;
+    dog().ShowControls();
+    EXPECT_TRUE(active("HUD/Canvas/Stick"));
+    EXPECT_TRUE(active("HUD/Canvas/AttackButton"));
+    EXPECT_FALSE(dog().specialAttacking);
+    EXPECT_FALSE(GraphicsControls::IsAttack);
+}
+
+TEST_F(Locomotion, while_the_end_of_level_camera_runs_the_controls_cannot_come_back) {
+    frames(1);
+    dog().Invoke("ShowControls", 1);
+    object("Level 1/EndCam").SetActive(true);
+    frames(1);
+    EXPECT_FALSE(dog().IsInvoking("ShowControls"));
+    EXPECT_FALSE(active("HUD/Canvas/Stick"));
+
+    dog().ShowControls();
+    EXPECT_TRUE(active("HUD/Canvas/Stick"));
+    frames(1);
+    EXPECT_FALSE(active("HUD/Canvas/Stick"));
+    EXPECT_FALSE(active("HUD/Canvas/AttackButton"));
+}
+
+TEST_F(Locomotion, the_first_frame_publishes_the_dog_once_per_load_and_turns_the_sound_up) {
+    engine().system<Audio>().masterVolume = 0.21f;
+    frames(1);
+    EXPECT_EQ(CrocodileController::instance.get(), &dog());
+    EXPECT_FLOAT_EQ(engine().system<Audio>().masterVolume, 1);
+    EXPECT_EQ(dog().animatorParameters.magnitude, Animator::StringToHash("magnitude"));
+    EXPECT_EQ(dog().animatorParameters.dead, Animator::StringToHash("dead"));
+    EXPECT_EQ(dog().animatorParameters.attackH, 0);
+
+    // The level again: the old dog is gone with its scene, the new one takes its place.
+    loadField();
+    EXPECT_FALSE(CrocodileController::instance);
+    frames(1);
+    EXPECT_EQ(CrocodileController::instance.get(), &dog());
+}
+
+TEST_F(Locomotion, a_self_hiding_message_goes_two_game_seconds_after_each_showing) {
+    frames(1);
+    object("Flash").SetActive(true);
+    frames(99);  // 1.98 s
+    EXPECT_TRUE(active("Flash"));
+    frames(1);
+    EXPECT_FALSE(active("Flash"));
+
+    // Hidden early by someone else and shown again: its full 2 seconds from then,
+    // not what was left of the first showing's.
+    object("Flash").SetActive(true);
+    frames(50);
+    object("Flash").SetActive(false);
+    frames(25);
+    object("Flash").SetActive(true);
+    frames(75);  // 1.5 s after the second showing, 3 s after the first
+    EXPECT_TRUE(active("Flash"));
+    frames(25);
+    EXPECT_FALSE(active("Flash"));
+}
+
+}  // namespace
+}  // namespace hound::test
