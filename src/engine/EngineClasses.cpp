@@ -20,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/TerrainRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedTouchField.h"
@@ -76,6 +77,7 @@ void registerEngineClasses() {
     // Drawing
     r.add<MeshRenderer, Behaviour>("MeshRenderer");
     r.add<RenderSettings, Behaviour>("RenderSettings");
+    r.add<TerrainRenderer, Behaviour>("TerrainRenderer");
     // Game controllers
     r.add<GamepadButtons, Behaviour>("GamepadButtons");
 }

@@ -151,6 +151,19 @@ TEST_F(Attack, killing_the_last_counted_animal_clears_the_level_at_the_next_fram
     EXPECT_EQ(director().Wolf, 2);
 }
 
+TEST_F(Attack, the_cleared_panel_comes_eleven_and_a_half_seconds_after_the_last_bite) {
+    killWith(kWolfA);
+    wait(8);  // past the special attack's slow motion
+    // Wolf B, 1 m wide and 2 m ahead: all three rays meet it, 105 in one bite.
+    place(kWolfB, {0, 0.5f, 2});
+    attack("Attack");
+    EXPECT_EQ(director().Wolf, 2);
+    wait(11.5 - 0.05);
+    EXPECT_FALSE(active("HUD/Cleared"));
+    wait(0.1);
+    EXPECT_TRUE(active("HUD/Cleared"));
+}
+
 // The view camera goes off 5 s of real time after it came on, the time scale is back
 // at 1 after 7 s, and the dog gets its next enemy after 2 s.
 TEST_F(Attack, the_special_attack_view_ends_on_real_time) {

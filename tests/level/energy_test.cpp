@@ -53,8 +53,14 @@ TEST_F(Energy, the_bar_turns_red_at_a_third_compared_in_double_precision) {
     frames(1);
     EXPECT_EQ(energy().fillAmount(), 0.3f);
     EXPECT_EQ(colour(), Color::white());
-    frames(1);  // the director's warning compares in single precision
+    // Held there, the bar stays white while the director's warning, compared in
+    // single precision, already shows.
+    drain().starttimer = false;
+    frames(1);
     EXPECT_TRUE(active("HUD/PlayScreen/Hunger"));
+    EXPECT_EQ(colour(), Color::white());
+    drain().starttimer = true;
+    frames(1);
     EXPECT_EQ(colour(), Color::red());
 
     // Eating brings it back above a third: white again at the next drained frame.

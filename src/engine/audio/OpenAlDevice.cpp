@@ -80,6 +80,20 @@ public:
         alListenerf(AL_GAIN, masterVolume < 0 ? 0 : masterVolume);
     }
 
+    OpenAlReport report() const {
+        OpenAlReport r;
+        for (const auto& [id, source] : voices_) {
+            ALint state = 0;
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING) ++r.playingSources;
+        }
+        alGetListenerf(AL_GAIN, &r.listenerGain);
+        ALfloat p[3];
+        alGetListenerfv(AL_POSITION, p);
+        r.listenerPosition = Vec3(-p[0], p[1], p[2]);
+        return r;
+    }
+
 private:
     ALuint bufferOf(const AudioClip& clip) {
         auto [it, fresh] = buffers_.try_emplace(&clip, 0);
@@ -157,6 +171,11 @@ ALCdevice* openQuietly(const std::string& name) {
 }
 
 }  // namespace
+
+std::optional<OpenAlReport> reportOf(const AudioDevice& device) {
+    if (auto* al = dynamic_cast<const OpenAlDevice*>(&device)) return al->report();
+    return std::nullopt;
+}
 
 std::unique_ptr<AudioDevice> openOpenAlDevice(Log& log, const std::string& deviceName) {
     ALCdevice* device = openQuietly(deviceName);

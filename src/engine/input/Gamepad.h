@@ -20,11 +20,12 @@ std::span<const std::string_view> enumNames(GamepadButton);
 // The game controller, when one is plugged in. Its left stick steers like the
 // on-screen stick, its right stick turns the free-look cameras as a mouse drag
 // would, and its buttons press the UI buttons that the scene's GamepadButtons
-// bind to them. Fed between frames by SDL (or a test); acts in the input stage,
-// after Input and the UI, so that behaviours see the stick in the same frame.
+// bind to them. Fed between frames by SDL (or a test); acts at the start of the
+// input stage, just before Input takes in what arrived, so that the stick reaches
+// the joysticks in the same frame.
 class Gamepad final : public EngineSystem {
 public:
-    int stageOrder() const override { return -80; }
+    int stageOrder() const override { return -110; }
 
     // Stick deflections below this length read as rest.
     static constexpr float kDeadZone = 0.2f;

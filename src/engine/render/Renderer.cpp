@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/anim/ModelInstance.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ClipSpace.h"
@@ -21,6 +22,7 @@
 #include "engine/render/SceneView.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/TerrainRenderer.h"
 #include "engine/render/UiPass.h"
 
 namespace hound {
@@ -81,6 +83,12 @@ struct Renderer::Gpu {
     gl::Texture shadowMap, white;
     std::array<std::unique_ptr<GpuMesh>, 6> primitives;  // by PrimitiveShape
     std::unordered_map<const Model*, std::unique_ptr<GpuModel>> models;
+    // Each terrain's mesh, made on its first draw and dropped with it.
+    struct Terrain {
+        Handle renderer;
+        std::unique_ptr<GpuMesh> mesh;
+    };
+    std::vector<Terrain> terrainMeshes;
     GpuMaterial plain, plainBlended;
     std::unique_ptr<ParticlePass> particles;
     std::unique_ptr<UiPass> ui;
@@ -216,6 +224,13 @@ void Renderer::remove(MeshRenderer& r) {
     meshRenderers_.pop_back();
 }
 
+void Renderer::add(TerrainRenderer& t) { terrains_.emplace_back(&t); }
+
+void Renderer::remove(TerrainRenderer& t) {
+    std::erase_if(terrains_, [&](const Ref<TerrainRenderer>& r) { return r.get() == &t; });
+    std::erase_if(gpu_->terrainMeshes, [&](const Gpu::Terrain& m) { return m.renderer == t.handle(); });
+}
+
 void Renderer::setSettings(RenderSettings* s) { settings_ = Ref<RenderSettings>(s); }
 
 void Renderer::clearSettings(RenderSettings* s) {
@@ -313,6 +328,22 @@ void Renderer::render() {
             submit(part.mesh, part.material, placed, color, -1, r.castShadows, placed, 1);
         }
     }
+    std::erase_if(terrains_, [](const Ref<TerrainRenderer>& r) { return !r; });
+    for (const Ref<TerrainRenderer>& ref : terrains_) {
+        TerrainRenderer& t = *ref.get();
+        if (!t.isActiveAndEnabled() || !(camera.cullingMask & (1u << t.gameObject().layer()))) continue;
+        const TerrainCollider* collider = t.GetComponent<TerrainCollider>();
+        if (!collider) continue;
+        auto it = std::find_if(g.terrainMeshes.begin(), g.terrainMeshes.end(),
+                               [&](const Gpu::Terrain& m) { return m.renderer == t.handle(); });
+        if (it == g.terrainMeshes.end()) {
+            g.terrainMeshes.push_back({t.handle(), std::make_unique<GpuMesh>(makeTerrainMesh(collider->field(), collider->size, t.colors))});
+            it = g.terrainMeshes.end() - 1;
+        }
+        const Mat4& world = t.transform().localToWorldMatrix();
+        submit(it->mesh.get(), &g.plain, world, Vec4(1), -1, t.castShadows, world, 1);
+    }
+
     // Batches: plain meshes by material and mesh (each batch one instanced draw),
     // skinned ones after them one by one.
     auto byBatch = [](const DrawItem& a, const DrawItem& b) {

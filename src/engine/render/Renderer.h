@@ -10,6 +10,7 @@ namespace hound {
 
 class MeshRenderer;
 class RenderSettings;
+class TerrainRenderer;
 
 // What the last frame cost the GPU side, for benchmarks and tests.
 struct RenderStats {
@@ -46,6 +47,8 @@ public:
     // Components announce themselves while they are enabled on an active object.
     void add(MeshRenderer& renderer);
     void remove(MeshRenderer& renderer);
+    void add(TerrainRenderer& terrain);
+    void remove(TerrainRenderer& terrain);
     void setSettings(RenderSettings* settings);
     void clearSettings(RenderSettings* settings);
 
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<Gpu> gpu_;
     RenderStats stats_;
     std::vector<Ref<MeshRenderer>> meshRenderers_;
+    std::vector<Ref<TerrainRenderer>> terrains_;
     Ref<RenderSettings> settings_;
 };
 

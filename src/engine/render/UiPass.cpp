@@ -202,7 +202,8 @@ int UiPass::draw(int width, int height) {
         for (GameObject* root : active->roots()) collectCanvases(*root);
     for (GameObject* root : world.persistentScene().roots()) collectCanvases(*root);
     if (canvases_.empty()) return 0;
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+    // Creation order breaks ties, so the order is total and a plain sort (which needs no buffer) keeps it.
+    std::sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->sequence() < b->sequence();
     });
     Vec2 screen(static_cast<float>(width), static_cast<float>(height));
