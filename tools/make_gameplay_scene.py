@@ -185,7 +185,7 @@ def level(n):
             position=[0, 14, -22], rotation=[30, 0, 0]),
         obj("StartAnim", [{"type": "Camera", "fieldOfView": 55, "depth": 8}], position=[0, 8, -16], rotation=[20, 0, 0]),
         obj("Animals", children=animal_objects),
-        obj("StartPoint", position=[0, 0.3, -6]),
+        obj("StartPoint", position=[n - 8, 0.3, -6], rotation=[0, 3 * n, 0]),
     ], active=(n == 1))
 
 
