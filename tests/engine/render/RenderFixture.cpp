@@ -25,7 +25,7 @@ void RenderTest::TearDownTestSuite() { window_.reset(); }
 
 RunOptions RenderTest::options() {
     RunOptions o = GameTest::options();
-    o.assetsRoot = HOUND_SOURCE_DIR "/assets";
+    o.assetsRoot = fixturesDir() / "render";
     return o;
 }
 

@@ -27,7 +27,7 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
 
-    // The game's own assets (the default font), with scenes given as text.
+    // The renderer's fixture project (models, and the game's fonts), with scenes given as text.
     RunOptions options() override;
 
     Renderer& renderer() { return *renderer_; }
