@@ -509,6 +509,8 @@ void Renderer::present() const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Renderer::finish() const { glFinish(); }
+
 void Renderer::readPixels(std::vector<std::uint8_t>& rgba) const {
     const RenderTargets& t = gpu_->targets;
     const std::size_t row = static_cast<std::size_t>(t.width()) * 4;

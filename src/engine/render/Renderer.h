@@ -40,6 +40,8 @@ public:
     void render() override;
     // Copies the finished picture into the window's own framebuffer, ready to swap.
     void present() const;
+    // Waits until the GPU has drawn everything asked of it (benchmarks: the frame's true cost).
+    void finish() const;
     // The finished picture of the last frame, RGBA 8 bits, the top row first.
     void readPixels(std::vector<std::uint8_t>& rgba) const;
     const RenderStats& stats() const { return stats_; }
