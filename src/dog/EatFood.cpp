@@ -58,8 +58,7 @@ GameObject* EatFood::food(int index) const {
 
 // Runs after the frame's movement, so the dog is where it stands this frame.
 void EatFood::LateUpdate() {
-    Foods.clear();
-    for (GameObject* item : GameObject::FindGameObjectsWithTag("Foods")) Foods.emplace_back(item);
+    GameObject::FindGameObjectsWithTag("Foods", Foods);
     const Vec3 dog = transform().position();
 
     if (eatfood) {

@@ -25,7 +25,15 @@ Audio::~Audio() = default;
 
 // --- starting and stopping -------------------------------------------------------------
 
-AudioDevice::VoiceId Audio::begin(Voice v, const std::string& sourcePath) {
+const std::string& Audio::sourcePath(const AudioSource& source) {
+    Handle h = source.gameObject().handle();
+    auto key = (static_cast<std::uint64_t>(h.index) << 32) | h.generation;
+    auto it = sourcePaths_.find(key);
+    if (it == sourcePaths_.end()) it = sourcePaths_.emplace(key, objectPath(source.gameObject())).first;
+    return it->second;
+}
+
+AudioDevice::VoiceId Audio::begin(Voice v, std::string_view sourcePath) {
     v.id = nextId_++;
     v.start = now();
     if (record_) {
@@ -66,7 +74,7 @@ void Audio::play(AudioSource& source, const AudioClip& clip, float volumeScale, 
     v.oneShot = oneShot;
     v.volume = volumeScale;
     v.pitch = source.pitch;
-    begin(v, record_ ? objectPath(source.gameObject()) : std::string());
+    begin(v, record_ ? std::string_view(sourcePath(source)) : std::string_view());
 }
 
 void Audio::stop(const AudioSource& source) {
@@ -152,8 +160,8 @@ void Audio::dump(nlohmann::json& out) const {
     nlohmann::json sounds = nlohmann::json::array();
     for (const Played& p : played_) {
         nlohmann::json s;
-        s["clip"] = p.clip;
-        s["source"] = p.source.empty() ? nlohmann::json(nullptr) : nlohmann::json(p.source);
+        s["clip"] = std::string(p.clip);
+        s["source"] = p.source.empty() ? nlohmann::json(nullptr) : nlohmann::json(std::string(p.source));
         s["realTime"] = p.realTime;
         s["endRealTime"] = p.endRealTime < 0 ? nlohmann::json(nullptr) : nlohmann::json(p.endRealTime);
         s["volume"] = floatJson(p.volume);

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -35,14 +37,16 @@ public:
 
     // A sound that started.
     struct Played {
-        std::string clip;         // its asset path
-        std::string source;       // the source's object path; empty for a sound at a point
+        std::string_view clip;    // its asset path
+        std::string_view source;  // the source's object path when it started; empty for a sound at a point
         double realTime = 0;      // when it started, real seconds
         double endRealTime = -1;  // when it ran out or was stopped; -1 while it plays
         float volume = 1;         // its gain when it started, before the master volume
         bool oneShot = false;
     };
     const std::vector<Played>& played() const { return played_; }
+    // Recording costs memory for every sound; a benchmark of the game's own work turns it off.
+    void setRecording(bool on) { record_ = on; }
     // Sounds playing now.
     int voiceCount() const { return static_cast<int>(voices_.size()); }
 
@@ -77,13 +81,16 @@ private:
     bool loops(const Voice& v) const;
     // Real time at which `v` runs out; infinite for a loop.
     double endOf(const Voice& v) const;
-    AudioDevice::VoiceId begin(Voice v, const std::string& sourcePath);
+    AudioDevice::VoiceId begin(Voice v, std::string_view sourcePath);
     void end(Voice& v, double at);
 
     std::unique_ptr<AudioDevice> device_;
     bool record_;
     std::vector<Voice> voices_;
     std::vector<Played> played_;
+    // Each source's path, made the first time it plays (assets' paths live as long as the run).
+    std::unordered_map<std::uint64_t, std::string> sourcePaths_;
+    const std::string& sourcePath(const AudioSource& source);
     Ref<AudioListener> listener_;
     AudioDevice::VoiceId nextId_ = 1;
 };

@@ -87,4 +87,12 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return out;
 }
 
+void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<Ref<GameObject>>& out) {
+    out.clear();
+    searchActive([&](GameObject& g) {
+        if (g.tag() == tag) out.emplace_back(&g);
+        return false;
+    });
+}
+
 }  // namespace hound

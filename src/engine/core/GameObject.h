@@ -67,6 +67,8 @@ public:
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // The same into `out` (emptied first, its capacity kept): for searches made every frame.
+    static void FindGameObjectsWithTag(std::string_view tag, std::vector<Ref<GameObject>>& out);
 
     // Engine internals.
     void attachComponent(std::unique_ptr<Component> component);

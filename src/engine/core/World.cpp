@@ -22,10 +22,10 @@ World::~World() {
     active_.reset();
 }
 
-std::vector<Scene*> World::loadedScenes() {
-    std::vector<Scene*> out;
-    if (active_) out.push_back(active_.get());
-    out.push_back(&persistent_);
+World::LoadedScenes World::loadedScenes() {
+    LoadedScenes out;
+    if (active_) out.scenes[out.count++] = active_.get();
+    out.scenes[out.count++] = &persistent_;
     return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,7 +21,15 @@ public:
     // The scene in play, and the scene of objects kept across loads.
     Scene* activeScene() const { return active_.get(); }
     Scene& persistentScene() { return persistent_; }
-    std::vector<Scene*> loadedScenes();
+    // The scene in play (when there is one), then the kept objects' scene. Small and
+    // made on the stack: finding objects every frame must not allocate.
+    struct LoadedScenes {
+        std::array<Scene*, 2> scenes{};
+        std::size_t count = 0;
+        Scene* const* begin() const { return scenes.data(); }
+        Scene* const* end() const { return scenes.data() + count; }
+    };
+    LoadedScenes loadedScenes();
 
     // Makes a built object tree live in `scene`: every object becomes owned by the
     // scene, then the active ones wake (Awake, OnEnable) in execution order.
