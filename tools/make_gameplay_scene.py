@@ -183,7 +183,12 @@ def level(n):
         obj("Environment", children=environment),
         obj("EndCam", [{"type": "Camera", "fieldOfView": 50, "depth": 10}], active=False,
             position=[0, 14, -22], rotation=[30, 0, 0]),
-        obj("StartAnim", [{"type": "Camera", "fieldOfView": 55, "depth": 8}], position=[0, 8, -16], rotation=[20, 0, 0]),
+        # The start animation: a camera sweep that hands over to the dog's camera at its end.
+        obj("StartAnim", [{"type": "Camera", "fieldOfView": 55, "depth": 8},
+                          {"type": "Animation", "clip": "models/intro.glb#fly", "wrapMode": "Once",
+                           "events": [{"clip": "models/intro.glb#fly", "atEnd": True,
+                                       "call": [{"target": "GameManager:levelslection", "method": "cameraanim"}]}]}],
+            position=[0, 24, -44], rotation=[32, 0, 0]),
         obj("Animals", children=animal_objects),
         obj("StartPoint", position=[n - 8, 0.3, -6], rotation=[0, 3 * n, 0]),
     ], active=(n == 1))
@@ -203,7 +208,7 @@ def dog(i, name, colour):
          "joystick": "HUD/PlayScreen/Joystick:Joystick",
          "hideControlls": ["HUD/PlayScreen/Joystick", "HUD/PlayScreen/AttackButton", "HUD/PlayScreen/SpAttackButton",
                            "HUD/PlayScreen/EatButton"],
-         "CamShakeAnim": "DogCameras/Cam %d/Shake:Animator" % i,
+         "CamShakeAnim": path + "/Cam %d/Shake:Animator" % i,
          "attackBtnScreen": "HUD/AttackHint", "playScreen": "HUD/PlayScreen", "SpAttackBtnScreen": "HUD/SpAttackHint",
          "footstepclip": "sounds/step.wav", "footsound": path + "/Footsteps:AudioSource",
          "footstepdust": [path + "/Dust L:ParticleSystem", path + "/Dust R:ParticleSystem"]},
@@ -221,6 +226,7 @@ def dog(i, name, colour):
         obj("SPVFX", tag="SPVFX", position=[0, 0.8, 1.6]),                                           # 8
         obj("View Camera", [{"type": "Camera", "fieldOfView": 60, "depth": 20}], active=False,       # 9
             position=[3.5, 2.5, -3.5], rotation=[20, -45, 0]),
+        dog_camera(i),                                                                                # 10
     ], tag="Player", layer="Dog", position=[0, 0.3, -6], active=(i == 0))
 
 
@@ -231,9 +237,12 @@ def dust():
 
 
 def dog_camera(i):
-    return obj("Cam %d" % i, [{"type": "Camera", "fieldOfView": 60, "depth": 1}, {"type": "AudioListener"}], [
-        obj("Shake", [{"type": "Animator", "controller": "anim/camshake.controller.json"}]),
-    ], tag="MainCamera", position=[0, 4, -14], rotation=[12, 0, 0])
+    # The camera sits on a shaking mount: the bite's camera shake turns "Shake" about
+    # the mount's own pose.
+    return obj("Cam %d" % i, [], [
+        obj("Shake", [{"type": "Camera", "fieldOfView": 60, "depth": 1}, {"type": "AudioListener"},
+                      {"type": "Animator", "controller": "anim/camshake.controller.json"}], tag="MainCamera"),
+    ], position=[0, 3.2, -7], rotation=[14, 0, 0])
 
 
 # --- the HUD -----------------------------------------------------------------------------
@@ -307,7 +316,7 @@ def hud():
                         "Cleared": "HUD/Cleared", "Failed": "HUD/Failed", "Paused": "HUD/Paused",
                         "PlayScreen": "HUD/PlayScreen", "adloading": "HUD/AdLoading", "playscreen": "HUD/PlayScreen",
                         "Dogs": ["Dogs/" + d for d, _ in DOGS],
-                        "PlayerCam": ["DogCameras/Cam %d" % i for i in range(4)],
+                        "PlayerCam": ["Dogs/Dog %d/Cam %d" % (i, i) for i in range(4)],
                         "levelclearedscore": "HUD/Cleared/Score:Text", "levelfailedscore": "HUD/Failed/Score:Text",
                         "animalhuntedpass": "HUD/Cleared/Hunted:Text", "animalhuntedfail": "HUD/Failed/Hunted:Text",
                         "instructionPanel": "HUD/Instructions", "skip": "HUD/Skip", "source": "HUD:AudioSource",
@@ -361,7 +370,6 @@ def scene():
         ]),
         obj("Levels", children=[level(n) for n in range(1, 16)]),
         obj("Dogs", children=[dog(i, n, c) for i, (n, c) in enumerate(DOGS)]),
-        obj("DogCameras", children=[dog_camera(i) for i in range(4)]),
         hud(),
     ]
     return {"objects": objects}

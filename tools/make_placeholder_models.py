@@ -8,6 +8,7 @@ the animals (the scene gives each part its shape and colour).
 animal.glb  Body > Head, Tail: idle (2 s), run (0.5 s), attack (0.6 s), death (1 s)
 dog.glb     Body > Head, Tail: idle, run, attack, attack2, spattack, hit, death, sleep
 shake.glb   "." (the animated object itself): still (1 s), shake (0.3 s), for the camera shake
+intro.glb   "." : fly (4 s), the start camera's sweep down behind the dog's start
 
 Standard library only; the output is byte-identical on every run.
 """
@@ -97,12 +98,34 @@ def shake(path):
     g.write(path)
 
 
+def intro(path):
+    g = Glb()
+    g.gltf["nodes"] = [{"name": "."}]
+    g.gltf["scenes"] = [{"nodes": [0]}]
+    g.gltf["scene"] = 0
+    # From high behind the start point down to just behind the dog, looking over the
+    # level ahead (+Z) all the way (glTF space: the engine mirrors X, which this path
+    # does not use).
+    def where(u):
+        e = u * u * (3 - 2 * u)
+        return (0.0, 24 - 18 * e, -44 + 30 * e)
+    def look(u):
+        e = u * u * (3 - 2 * u)
+        return quat_axis(32 - 16 * e, (1, 0, 0))
+    times, places = keys(4.0, 17, where)
+    _, turns = keys(4.0, 17, look)
+    clip(g, "fly", [(0, "translation", "LINEAR", times, places, "VEC3"),
+                    (0, "rotation", "LINEAR", times, turns, "VEC4")])
+    g.write(path)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "assets"
     os.makedirs(os.path.join(out, "models"), exist_ok=True)
     model(os.path.join(out, "models", "animal.glb"), animal_clips())
     model(os.path.join(out, "models", "dog.glb"), dog_clips())
     shake(os.path.join(out, "models", "shake.glb"))
+    intro(os.path.join(out, "models", "intro.glb"))
 
 
 if __name__ == "__main__":
