@@ -132,13 +132,24 @@ def animal(kind, name, x, z, level):
     ], tag=kind, layer="Animals", position=[x, 0, z], rotation=[0, 180, 0])
 
 
+def legs(colour, k):
+    """Four legs beside the body (the clips move the body, the legs stand)."""
+    return [obj("Leg %s" % name, [shape("Cylinder", colour + [1])], position=[x * 0.28 * k, 0.3 * k, z * 0.45 * k],
+                scale=[0.16 * k, 0.3 * k, 0.16 * k])
+            for name, x, z in (("FL", -1, 1), ("FR", 1, 1), ("BL", -1, -1), ("BR", 1, -1))]
+
+
 def body_parts(colour, k, dark=None):
     dark = dark or [c * 0.6 for c in colour]
-    return [obj("Body", [shape("Capsule", colour + [1])], [
+    return legs(dark, k) + [obj("Body", [shape("Capsule", colour + [1])], [
         obj("Head", [shape("Box", colour + [1])], position=[0, 0.35 * k, 0.75 * k], scale=[0.45 * k, 0.45 * k, 0.55 * k]),
         obj("Tail", [shape("Cylinder", dark + [1])], position=[0, 0.2 * k, -0.7 * k], scale=[0.12 * k, 0.3 * k, 0.12 * k],
             rotation=[60, 0, 0]),
     ], position=[0, 0.8 * k, 0], rotation=[90, 0, 0], scale=[0.9 * k, 0.8 * k, 0.7 * k])]
+
+
+TREES = [(-20, 4), (-26, 18), (16, -4), (30, 14), (-6, 40), (22, 44), (-34, 36), (38, -24), (-40, -16),
+         (8, 26), (-14, -36), (34, 40), (-44, 6), (44, 4), (0, -30), (-28, -30)]
 
 
 def remains(kind):
@@ -175,6 +186,14 @@ def level(n):
         environment.append(obj("Rock %d" % (i + 1), [{"type": "BoxCollider", "size": [1, 1, 1]},
                                                       shape("Box", [0.5, 0.48, 0.45, 1])],
                                layer="World", position=[x, s / 2, z], scale=[s, s, s], rotation=[0, 20 * i, 0]))
+    for i, (x, z) in enumerate(TREES):
+        h = 4 + (i * 7) % 4
+        environment.append(obj("Tree %d" % (i + 1), [{"type": "CapsuleCollider", "center": [0, h / 2, 0], "radius": 0.35,
+                                                        "height": h, "direction": "Y"}], [
+            obj("Trunk", [shape("Cylinder", [0.4, 0.28, 0.16, 1])], position=[0, h / 4, 0], scale=[0.5, h / 4, 0.5]),
+            obj("Crown", [shape("Sphere", [0.18, 0.42 - 0.02 * (i % 4), 0.16, 1])], position=[0, h * 0.7, 0],
+                scale=[3.2, 3.6, 3.2]),
+        ], layer="World", position=[x, 0, z], rotation=[0, 37 * i, 0]))
     for i, (x, z) in enumerate(food):
         environment.append(obj("Meat %d" % (i + 1), [shape("Sphere", [0.75, 0.2, 0.15, 1])], tag="Foods",
                                position=[x, 0.5, z], scale=[0.6, 0.4, 0.6]))
