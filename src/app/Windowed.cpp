@@ -2,15 +2,16 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <iostream>
 
+#include "engine/input/Gamepad.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/Window.h"
-#include "engine/input/Gamepad.h"
-#include "engine/input/Input.h"
-#include "engine/input/SdlInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/store/DataDir.h"
@@ -19,10 +20,73 @@ namespace hound {
 
 namespace {
 
-// Where F12 puts a player's screenshots: beside the saved progress.
-std::filesystem::path screenshotDir(const RunOptions& options) {
-    if (options.dataDir) return *options.dataDir;
-    return defaultDataDir();
+// A directory removed with everything in it when the run ends.
+class ScratchDir {
+public:
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    bool make(std::string& error) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "hound-shot-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) {
+            error = "cannot make a temporary data directory in " + tmpl;
+            return false;
+        }
+        path_ = tmpl;
+        return true;
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The frames of a run, from the start scene until the player closes the window,
+// the game quits or the screenshot asked for is taken. Returns the exit code.
+int play(Game& game, Window& window, Renderer& renderer, Gamepad& gamepad, const WindowedOptions& windowed,
+         const std::filesystem::path& screenshotDir) {
+    Engine& engine = game.engine();
+    SdlPlatform platform(engine, window);
+    if (std::string e = game.startScene(); !e.empty()) {
+        std::cerr << e << "\n";
+        return 1;
+    }
+    Platform& machine = engine.system<Platform>();
+    Input& input = engine.system<Input>();
+    SdlInput devices(input, gamepad);
+    RealClock clock;
+    FramePacer pacer(window.vsync());
+    std::string error;
+    for (;;) {
+        int windowW, windowH;
+        SDL_GetWindowSize(window.sdl(), &windowW, &windowH);
+        devices.setScreen(windowW, windowH, window.drawableWidth(), window.drawableHeight());
+        for (SDL_Event e; SDL_PollEvent(&e);) {
+            if (e.type == SDL_QUIT) return 0;
+            if (!devices.handle(e)) platform.handle(e);
+        }
+        platform.sync();
+        renderer.setTargetSize(window.drawableWidth(), window.drawableHeight());
+
+        engine.frame(clock.tick());
+
+        renderer.present();
+        window.swap();
+
+        if (windowed.screenshot && engine.time.realTime() >= windowed.screenshotAfter) {
+            if (writeScreenshot(renderer, *windowed.screenshot, error)) return 0;
+            std::cerr << error << "\n";
+            return 1;
+        }
+        if (input.GetKeyDown(Key::F12)) {
+            std::filesystem::path file = screenshotDir / screenshotName(machine.localNow());
+            if (writeScreenshot(renderer, file, error)) engine.log.line("screenshot: " + file.string());
+            else engine.log.warning(error);
+        }
+        if (machine.quitRequested) return 0;
+        sleepPrecisely(pacer.afterPresent(clock.now()));
+    }
 }
 
 }  // namespace
@@ -40,8 +104,17 @@ int runWindowed(RunOptions options, const WindowedOptions& windowed) {
         SDL_Quit();
         return 3;
     }
-
-    int status = 0;
+    // A screenshot run is a tool's run: without a data directory it keeps its
+    // progress in a fresh one and never touches the player's.
+    ScratchDir scratch;
+    if (windowed.screenshot && !options.dataDir) {
+        if (!scratch.make(error)) {
+            std::cerr << error << "\n";
+            return 1;
+        }
+        options.dataDir = scratch.path();
+    }
+    int status;
     {
         Game game(options);
         Engine& engine = game.engine();
@@ -51,54 +124,9 @@ int runWindowed(RunOptions options, const WindowedOptions& windowed) {
         if (std::string e = game.prepare(); !e.empty()) {
             std::cerr << e << "\n";
             status = 1;
-        }
-        std::optional<SdlPlatform> platform;
-        if (status == 0) {
-            platform.emplace(engine, *window);
-            if (std::string e = game.startScene(); !e.empty()) {
-                std::cerr << e << "\n";
-                status = 1;
-            }
-        }
-
-        Platform& machine = engine.system<Platform>();
-        Input& input = engine.system<Input>();
-        SdlInput devices(input, gamepad);
-        RealClock clock;
-        FramePacer pacer(window->vsync());
-        bool running = status == 0;
-        while (running) {
-            int windowW, windowH;
-            SDL_GetWindowSize(window->sdl(), &windowW, &windowH);
-            devices.setScreen(windowW, windowH, window->drawableWidth(), window->drawableHeight());
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) running = false;
-                if (!devices.handle(e)) platform->handle(e);
-            }
-            if (!running) break;
-            platform->sync();
-            renderer.setTargetSize(window->drawableWidth(), window->drawableHeight());
-
-            engine.frame(clock.tick());
-
-            renderer.present();
-            window->swap();
-
-            if (windowed.screenshot && engine.time.realTime() >= windowed.screenshotAfter) {
-                if (!writeScreenshot(renderer, *windowed.screenshot, error)) {
-                    std::cerr << error << "\n";
-                    status = 1;
-                }
-                running = false;
-            } else if (input.GetKeyDown(Key::F12)) {
-                std::filesystem::path dir = screenshotDir(options);
-                std::filesystem::path file = dir / screenshotName(machine.localNow());
-                if (writeScreenshot(renderer, file, error)) engine.log.line("screenshot: " + file.string());
-                else engine.log.warning(error);
-            }
-            if (machine.quitRequested) running = false;
-            sleepPrecisely(pacer.afterPresent(clock.now()));
+        } else {
+            // F12's screenshots go beside the saved progress.
+            status = play(game, *window, renderer, gamepad, windowed, options.dataDir ? *options.dataDir : defaultDataDir());
         }
         // Leaving the scope closes the engine, which saves the settings store.
     }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <ctime>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
@@ -24,7 +25,9 @@ std::time_t localWallClock() {
 
 SdlPlatform::SdlPlatform(Engine& engine, Window& window, Reachability::Settings reachability)
     : engine_(engine), platform_(engine.system<Platform>()), window_(window), reachability_(std::move(reachability)) {
-    platform_.deviceType = DeviceType::Desktop;
+    // Phones and tablets are the systems SDL names so; anything else has a keyboard.
+    std::string system = SDL_GetPlatform();
+    platform_.deviceType = system == "Android" || system == "iOS" ? DeviceType::Handheld : DeviceType::Desktop;
     platform_.systemMemoryMB = SDL_GetSystemRAM();
     platform_.setLocalNow(localWallClock());
     platform_.openLink = &openThroughSdl;

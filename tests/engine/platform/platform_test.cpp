@@ -248,6 +248,19 @@ TEST(Screenshot, the_game_writes_a_png_of_the_window_and_quits) {
     EXPECT_TRUE(fs::exists(dir.path() / "data" / "settings.sqlite"));
 }
 
+TEST(Screenshot, a_screenshot_run_without_a_data_directory_leaves_the_players_progress_alone) {
+    TempDir dir;
+    fs::path home = dir.path() / "share";
+    fs::create_directories(home);
+    std::string command = "env -u DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_DATA_HOME=" + home.string() +
+                          " " + HOUND_BINARY + " --scene " + HOUND_SOURCE_DIR +
+                          "/tests/fixtures/render/outdoor.json --screenshot " + (dir.path() / "shot.png").string() +
+                          " --after 0 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir.path() / "shot.png"));
+    EXPECT_FALSE(fs::exists(home / "hound")) << "no saved progress written where the player's lives";
+}
+
 TEST(Screenshot, a_screenshot_that_cannot_be_written_fails_the_run) {
     TempDir dir;
     std::string command = std::string("env -u DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + HOUND_BINARY +
