@@ -1,14 +1,278 @@
 #include "frontend/Menu.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+
+#include "ads/GoogleAdMobControllerM.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Image.h"
+#include "frontend/PlayerPrefsKeys.h"
+#include "level/GraphicsControls.h"
+
 namespace hound {
+
+namespace {
+
+constexpr const char* kGameplayScene = "DogLevelsALL";
+constexpr const char* kLaunchEvent = "GameLauched_MenuOnce";
+// The child of a level selection entry that marks the newest unlocked level.
+constexpr int kNewestLevelMarkerChild = 4;
+// How long the no-video messages stay up, in game seconds.
+constexpr float kVideoMessageSeconds = 2;
+// The loading screen stands this many real seconds before the load begins.
+constexpr float kLoadingScreenSeconds = 5;
+// Around the exit dialog's rectangle banner, in real seconds.
+constexpr float kRectBannerDelaySeconds = 0.5f;
+
+void setVolume(float volume) { engine().system<Audio>().masterVolume = volume; }
+
+void openLink(const std::string& url) { engine().system<Platform>().OpenURL(url); }
+
+}  // namespace
 
 void Menu::staticFields(FieldVisitor& v) {
     v("instance", instance);
     v("DogsCounter", DogsCounter);
     v("LevelSelectionCounter", LevelSelectionCounter);
     v("issound", issound);
+    v("gameNotLauched", gameNotLauched);
 }
 
-void Menu::Start() { instance = this; }
+void Menu::fields(FieldVisitor& v) {
+    Behaviour::fields(v);
+    v("MenuComponents", MenuComponents);
+    v("Levels", Levels);
+    v("LevelPlayButton", LevelPlayButton);
+    v("Dogs", Dogs);
+    v("VideoNotAvailable", VideoNotAvailable);
+    v("VideoNotAvailable2", VideoNotAvailable2);
+    v("VideoNotAvailable3", VideoNotAvailable3);
+    v("settingpanel", settingpanel);
+    v("loadimage", loadimage);
+    v("LockLevels", LockLevels);
+    v("moreGamesUrl", moreGamesUrl);
+    v("socialUrl", socialUrl);
+    v("privacyPolicyUrl", privacyPolicyUrl);
+    v("storePageUrl", storePageUrl);
+}
+
+void Menu::methods(MethodRegistrar& r) {
+    r("StartPlayButton", &Menu::StartPlayButton);
+    r("BackToMenu", &Menu::BackToMenu);
+    r("openshop", &Menu::openshop);
+    r("BackToMenufromshop", &Menu::BackToMenufromshop);
+    r("GOToSkinSelection", &Menu::GOToSkinSelection);
+    r("GoToLevelSelection", &Menu::GoToLevelSelection);
+    r("BackToSkinSelection", &Menu::BackToSkinSelection);
+    r("SettingOnClick", &Menu::SettingOnClick);
+    r("CloseSettingOnClick", &Menu::CloseSettingOnClick);
+    r("SocialkitOnClick", &Menu::SocialkitOnClick);
+    r("CloseSocialkitOnClick", &Menu::CloseSocialkitOnClick);
+    r("openSetting", &Menu::openSetting);
+    r("CloseSetting", &Menu::CloseSetting);
+    r("ExitOnClick", &Menu::ExitOnClick);
+    r("NoExitOnClick", &Menu::NoExitOnClick);
+    r("YesExitOnClick", &Menu::YesExitOnClick);
+    r("soundon", &Menu::soundon);
+    r("soundoff", &Menu::soundoff);
+    r("Moregames", &Menu::Moregames);
+    r("Twitter", &Menu::Twitter);
+    r("Privacypolicy", &Menu::Privacypolicy);
+    r("RateUS", &Menu::RateUS);
+    r("RewardVideoPlay", &Menu::RewardVideoPlay);
+    r("rewardfalse", &Menu::rewardfalse);
+    r("hiderect", &Menu::hiderect);
+    r("LevelSelected", &Menu::LevelSelected);
+    r("LevelLeftButton", &Menu::LevelLeftButton);
+    r("LevelRightButton", &Menu::LevelRightButton);
+}
+
+void Menu::Start() {
+    // Whatever level comes next from here is a start, not a restart.
+    GraphicsControls::isNotRestarted = false;
+    settingpanel->SetActive(false);
+    // A level left from its pause or failed panel stopped the clock.
+    engine().time.setTimeScale(1);
+    engine().system<Services>().analytics().initialize();
+    instance = this;
+    // All three messages go: one left up would sit over the main panel with
+    // nothing to take it away.
+    showVideoMessages(false);
+    for (std::size_t i = 0; i < MenuComponents.size(); ++i) MenuComponents[i]->SetActive(i == kMainPanel);
+    setVolume(issound ? 0 : 1);
+    if (!gameNotLauched) {
+        engine().system<Services>().analytics().designEvent(kLaunchEvent);
+        gameNotLauched = true;
+    }
+    showLevelLocks();
+}
+
+void Menu::Update() {
+    if (loading) loadimage->setFillAmount(loading->progress);
+}
+
+// --- panels ------------------------------------------------------------------------------
+
+void Menu::show(Panel panel) { MenuComponents[panel]->SetActive(true); }
+
+void Menu::hide(Panel panel) { MenuComponents[panel]->SetActive(false); }
+
+void Menu::StartPlayButton() {
+    show(kDogSelection);
+    hide(kMainPanel);
+}
+
+void Menu::BackToMenu() {
+    show(kMainPanel);
+    hide(kDogSelection);
+}
+
+void Menu::openshop() {
+    show(kShop);
+    hide(kMainPanel);
+}
+
+void Menu::BackToMenufromshop() {
+    show(kMainPanel);
+    hide(kShop);
+}
+
+void Menu::GOToSkinSelection() {
+    show(kDogSelection);
+    hide(kShop);
+}
+
+void Menu::GoToLevelSelection() {
+    show(kLevelSelection);
+    hide(kDogSelection);
+}
+
+void Menu::BackToSkinSelection() {
+    hide(kLevelSelection);
+    show(kDogSelection);
+}
+
+void Menu::SettingOnClick() { show(kSettingsPanel); }
+
+void Menu::CloseSettingOnClick() { hide(kSettingsPanel); }
+
+void Menu::SocialkitOnClick() { show(kSocialPanel); }
+
+void Menu::CloseSocialkitOnClick() { hide(kSocialPanel); }
+
+void Menu::openSetting() { settingpanel->SetActive(true); }
+
+void Menu::CloseSetting() { settingpanel->SetActive(false); }
+
+void Menu::ExitOnClick() {
+    show(kExitDialog);
+    StartCoroutine(showRectBnr());
+}
+
+void Menu::NoExitOnClick() {
+    hiderect();
+    hide(kExitDialog);
+}
+
+void Menu::YesExitOnClick() { engine().system<Platform>().Quit(); }
+
+Routine Menu::showRectBnr() {
+    // Real seconds: the banner comes up under the dialog just after it opens.
+    co_await WaitForSecondsRealtime{kRectBannerDelaySeconds};
+    GoogleAdMobControllerM::Instance->ShowRectBanner();
+    co_await WaitForSecondsRealtime{kRectBannerDelaySeconds};
+}
+
+// --- sound and links -----------------------------------------------------------------------
+
+void Menu::soundon() {
+    setVolume(1);
+    issound = false;
+}
+
+void Menu::soundoff() {
+    setVolume(0);
+    issound = true;
+}
+
+void Menu::Moregames() { openLink(moreGamesUrl); }
+
+void Menu::Twitter() { openLink(socialUrl); }
+
+void Menu::Privacypolicy() { openLink(privacyPolicyUrl); }
+
+void Menu::RateUS() { openLink(storePageUrl); }
+
+// --- the rewarded video ------------------------------------------------------------------
+
+void Menu::RewardVideoPlay(int i) {
+    if (engine().system<Platform>().internetReachable) {
+        // The 50 bones are paid by the ad controller when the player earns them.
+        GoogleAdMobControllerM::Instance->ShowRewardedAd();
+        return;
+    }
+    showVideoMessages(true);
+    hide(kDogSelection);
+    if (i != 0)
+        Invoke("rewardfalse", kVideoMessageSeconds);
+    else
+        StartCoroutine(Showoff());
+}
+
+void Menu::rewardfalse() {
+    show(kDogSelection);
+    showVideoMessages(false);
+}
+
+void Menu::hiderect() { GoogleAdMobControllerM::Instance->HideRectBanner(); }
+
+Routine Menu::Showoff() {
+    // Game seconds.
+    co_await WaitForSeconds{kVideoMessageSeconds};
+    showVideoMessages(false);
+}
+
+void Menu::showVideoMessages(bool on) {
+    VideoNotAvailable->SetActive(on);
+    VideoNotAvailable2->SetActive(on);
+    VideoNotAvailable3->SetActive(on);
+}
+
+// --- the level selection -------------------------------------------------------------------
+
+void Menu::showLevelLocks() {
+    SettingsStore& saved = engine().store();
+    // A fresh install has level 1 open; the write is left to the store's own flushing.
+    if (saved.get(prefs::kLevelIndex) == 0) saved.set(prefs::kLevelIndex, 1);
+    const int unlocked = saved.get(prefs::kLevelIndex);
+    assert(unlocked >= 1 && static_cast<std::size_t>(unlocked) <= Levels.size());
+    // Levels above the unlocked one keep the lock that the scene gave them.
+    for (int n = 1; n <= unlocked; ++n) LockLevels[static_cast<std::size_t>(n - 1)]->SetActive(false);
+    Transform* newest = Levels[static_cast<std::size_t>(unlocked - 1)]->transform().GetChild(kNewestLevelMarkerChild);
+    newest->gameObject().SetActive(true);
+}
+
+void Menu::LevelSelected(int levelNoIndex) {
+    // No lock test here: a locked level's button is covered by its lock marker.
+    LevelSelectionCounter = levelNoIndex;
+    StartCoroutine(LoadingScreen());
+}
+
+void Menu::LevelLeftButton() { LevelPlayButton->SetActive(false); }
+
+void Menu::LevelRightButton() { LevelPlayButton->SetActive(false); }
+
+Routine Menu::LoadingScreen() {
+    show(kLoadingScreen);
+    engine().store().set(prefs::kCurrentLevel, LevelSelectionCounter);
+    // Real seconds: the loading screen stands even if something stopped the clock.
+    co_await WaitForSecondsRealtime{kLoadingScreenSeconds};
+    loading = engine().system<SceneManager>().LoadSceneAsync(kGameplayScene);
+}
 
 }  // namespace hound
