@@ -56,19 +56,27 @@ def dialog(name, title, size, children, backdrop=True, **keys):
 # --- the world: a dog in a clearing -------------------------------------------------------
 
 def menu_dog(name, colour, active):
-    k = 0.8
-    dark = [c * 0.6 for c in colour]
-    legs = [obj("Leg %s" % side, [shape("Cylinder", dark + [1])], position=[x, 0.25, z], scale=[0.13, 0.25, 0.13])
-            for side, x, z in (("FL", -0.2, 0.42), ("FR", 0.2, 0.42), ("BL", -0.2, -0.42), ("BR", 0.2, -0.42))]
-    ears = [obj("Ear %s" % side, [shape("Box", dark + [1])], position=[x, 1.25, 0.72], scale=[0.1, 0.18, 0.06],
-                rotation=[0, 0, r]) for side, x, r in (("L", -0.14, 15), ("R", 0.14, -15))]
-    return obj(name, [], [obj("Model", [], body_parts(colour, k) + legs + ears)],
-               position=[1.7, 0, 0.6], rotation=[0, 215, 0], active=active)
+    """A standing dog, every part placed in the dog's own space (metres, +Z its nose)."""
+    dark = [c * 0.6 for c in colour] + [1]
+    coat = colour + [1]
+    parts = [
+        obj("Body", [shape("Capsule", coat)], position=[0, 0.7, 0], rotation=[90, 0, 0], scale=[0.5, 0.6, 0.5]),
+        obj("Neck", [shape("Capsule", coat)], position=[0, 0.88, 0.5], rotation=[35, 0, 0], scale=[0.26, 0.22, 0.26]),
+        obj("Head", [shape("Box", coat)], position=[0, 1.02, 0.68], scale=[0.32, 0.3, 0.34]),
+        obj("Snout", [shape("Box", dark)], position=[0, 0.95, 0.9], scale=[0.18, 0.15, 0.2]),
+        obj("Nose", [shape("Sphere", [0.05, 0.05, 0.05, 1])], position=[0, 0.99, 1.0], scale=[0.07, 0.06, 0.05]),
+        obj("Tail", [shape("Cylinder", dark)], position=[0, 0.9, -0.72], rotation=[-40, 0, 0], scale=[0.06, 0.2, 0.06]),
+    ]
+    parts += [obj("Ear %s" % side, [shape("Box", dark)], position=[x, 1.22, 0.62], scale=[0.08, 0.14, 0.05],
+                  rotation=[0, 0, r]) for side, x, r in (("L", -0.12, 12), ("R", 0.12, -12))]
+    parts += [obj("Leg %s" % side, [shape("Cylinder", dark)], position=[x, 0.3, z], scale=[0.11, 0.3, 0.11])
+              for side, x, z in (("FL", -0.15, 0.38), ("FR", 0.15, 0.38), ("BL", -0.15, -0.38), ("BR", 0.15, -0.38))]
+    return obj(name, [], [obj("Model", [], parts)], position=[1.3, 0, -1.2], rotation=[0, 215, 0], active=active)
 
 
 def world():
     rocks = [obj("Rock %d" % (i + 1), [shape("Box", [0.5, 0.48, 0.45, 1])], position=[x, s / 2, z], scale=[s, s, s],
-                 rotation=[0, 25 * i, 0]) for i, (x, z, s) in enumerate([(-3.5, 6, 1.4), (5, 7, 1.8), (3.4, 2.2, 0.5)])]
+                 rotation=[0, 25 * i, 0]) for i, (x, z, s) in enumerate([(-3.5, 6, 1.2), (5.5, 8, 1.3), (3.0, 1.5, 0.45)])]
     bushes = [obj("Bush %d" % (i + 1), [shape("Sphere", [0.2, 0.42, 0.18, 1])], position=[x, s * 0.35, z],
                   scale=[s, s * 0.7, s]) for i, (x, z, s) in enumerate([(-1.5, 8, 2.2), (2.4, 9, 2.6), (7, 4, 2.0),
                                                                          (-6, 3, 1.8), (0.6, 5, 1.0)])]
@@ -92,17 +100,17 @@ def world():
 # --- the panels ------------------------------------------------------------------------------
 
 def main_panel():
-    column = [("Play", "PLAY", "StartPlayButton", GREEN, 90), ("Shop", "SHOP", "openshop", GOLD, 66),
-              ("Settings", "SETTINGS", "SettingOnClick", DARK, 66), ("Social", "SOCIAL", "SocialkitOnClick", DARK, 66),
-              ("Exit", "EXIT", "ExitOnClick", RED, 66)]
+    column = [("Play", "PLAY", "StartPlayButton", GREEN, 84), ("Shop", "SHOP", "openshop", GOLD, 60),
+              ("Settings", "SETTINGS", "SettingOnClick", DARK, 60), ("Social", "SOCIAL", "SocialkitOnClick", DARK, 60),
+              ("Exit", "EXIT", "ExitOnClick", RED, 60)]
     buttons, y = [], 110
     for name, label, method, colour, height in column:
         buttons.append(labelled_button(name, (0, 0.5), (0, 0.5), (230, y - height / 2), (340, height), label, MENU,
                                        method, colour))
-        y -= height + 16
-    sound = [labelled_button(name, (0, 0), (0, 0), (x, 60), (160, 56), label, MENU, method, DARK)
-             for name, label, method, x in (("SoundOn", "SOUND ON", "soundon", 140),
-                                            ("SoundOff", "SOUND OFF", "soundoff", 316))]
+        y -= height + 14
+    sound = [labelled_button(name, (1, 0), (1, 0), (x, 60), (160, 56), label, MENU, method, DARK)
+             for name, label, method, x in (("SoundOn", "SOUND ON", "soundon", -276),
+                                            ("SoundOff", "SOUND OFF", "soundoff", -100))]
     return full("MainPanel", children=[
         ui("Title", (0, 1), (0, 1), (330, -90), (560, 110), [text("HOUND", 96, "MiddleLeft")]),
         ui("Subtitle", (0, 1), (0, 1), (330, -160), (560, 40), [text("Hunt. Eat. Survive.", 30, "MiddleLeft",
