@@ -5,9 +5,32 @@
 
 #include <SDL.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <dlfcn.h>
+#endif
+
 namespace hound {
 
+namespace {
+#ifdef __SANITIZE_ADDRESS__
+// Mesa unloads its driver when the last context goes, and the leak checker then
+// reports the driver's own allocations as leaks it cannot name. Kept loaded, they
+// are not leaks.
+void keepMesaLoaded() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+                             "/usr/lib/dri/swrast_dri.so"})
+        if (dlopen(path, RTLD_NOW | RTLD_NODELETE)) return;
+}
+#else
+void keepMesaLoaded() {}
+#endif
+}  // namespace
+
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+    keepMesaLoaded();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no video device: ") + SDL_GetError();
         return nullptr;

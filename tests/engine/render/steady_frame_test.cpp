@@ -12,7 +12,9 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-// Every allocation of this test program goes through here.
+// Every allocation of this test program goes through here, except in sanitizer
+// builds, whose runtime owns the allocator.
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -23,12 +25,16 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace hound::test {
 namespace {
 
 // Shapes, shadows, particles and a HUD with a bar, a gauge, a text and a button.
 TEST_F(RenderTest, a_steady_frame_allocates_nothing_in_the_renderer) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "allocations are counted in builds without the address sanitizer";
+#endif
     loadOrFail(R"({"objects": [
       {"name": "Eye", "tag": "MainCamera", "position": [0, 3, -10], "rotation": [10, 0, 0], "components": [{"type": "Camera"}]},
       {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "shadows": "Soft"}]},
