@@ -183,6 +183,22 @@ TEST_F(RenderTest, a_button_darkens_while_it_is_not_interactable) {
     EXPECT_LT(after, before * 3 / 4) << before << " → " << after;
 }
 
+TEST_F(RenderTest, a_button_darkens_while_a_finger_holds_it) {
+    loadOrFail(oneImage(R"(}, {"type": "Button")"));
+    drawFrame();
+    int up = pixel(kWidth / 2, kHeight / 2).r;
+    engine().system<Input>().touchEvent(0, TouchPhase::Began, Vec2(kWidth / 2, kHeight / 2));
+    drawFrame();
+    int held = pixel(kWidth / 2, kHeight / 2).r;
+    engine().system<Input>().touchEvent(0, TouchPhase::Ended, Vec2(kWidth / 2, kHeight / 2));
+    frames(1);
+    drawFrame();
+    int released = pixel(kWidth / 2, kHeight / 2).r;
+    EXPECT_LT(held, up * 9 / 10) << up << " → " << held;
+    EXPECT_GT(held, up / 2) << "darker, still the button's colour";
+    EXPECT_EQ(released, up);
+}
+
 // On a 4:3 screen the 16:9 layout is scaled between the two; what the finger hits
 // must be what is drawn there.
 TEST_F(RenderTest, pointers_hit_the_button_where_it_is_drawn_on_a_scaled_screen) {
