@@ -128,7 +128,7 @@ def social_panel():
 
 
 def settings_panel():
-    about = dialog("About", "ABOUT HOUND", (560, 340), [
+    about = dialog("AboutPanel", "ABOUT HOUND", (560, 340), [
         centre("Words", (0, 20), (480, 120), [text("Hound: a dog's hunt in fifteen levels.\nMade by the Hound studio.",
                                                    26)]),
         box_button("Close", (0, -120), (200, 50), "CLOSE", "CloseSetting", DARK),
@@ -157,20 +157,25 @@ def dog_selection():
 
 
 def level_button(n):
+    """A level's entry: its button, and over it the lock that catches the touches
+    of a locked level (a sibling, so that a touch on it never reaches the button)
+    and, as child 4, the marker of the newest unlocked level."""
     col, row = (n - 1) % GRID_COLUMNS, (n - 1) // GRID_COLUMNS
     x, y = (col - (GRID_COLUMNS - 1) / 2) * 190, 150 - row * 150
     lock_colour = [0.85, 0.8, 0.6, 1]
-    lock = ui("Lock", (0, 0), (1, 1), components=[image([0.05, 0.05, 0.05, 0.78])], children=[
+    lock = full("Lock", [image([0.05, 0.05, 0.05, 0.78])], [
         centre("Body", (0, -8), (44, 34), [image(lock_colour)]),
         centre("Shackle L", (-14, 18), (7, 26), [image(lock_colour)]),
         centre("Shackle R", (14, 18), (7, 26), [image(lock_colour)]),
         centre("Shackle Top", (0, 30), (35, 7), [image(lock_colour)]),
     ])
-    return centre("Level %d" % n, (x, y), (170, 130), [
-        image([0.16, 0.36, 0.18, 0.95]), {"type": "Button", "onClick": [
-            {"target": MENU, "method": "LevelSelected", "arg": n}]}], [
-        ui("Caption", (0, 1), (1, 1), (0, -20), (0, 30), [text("LEVEL", 20, colour=(0.9, 0.9, 0.8, 1))]),  # 0
-        ui("Number", (0, 0), (1, 1), (0, -8), (0, -40), [text(str(n), 56)]),                                # 1
+    return centre("Level %d" % n, (x, y), (170, 130), children=[
+        ui("Shadow", (0, 0), (1, 1), (6, -6), (0, 0), [image([0, 0, 0, 0.45])]),                          # 0
+        full("Button", [image([0.16, 0.36, 0.18, 0.97]),                                                    # 1
+                        {"type": "Button", "onClick": [{"target": MENU, "method": "LevelSelected", "arg": n}]}], [
+            ui("Caption", (0, 1), (1, 1), (0, -20), (0, 30), [text("LEVEL", 20, colour=(0.9, 0.9, 0.8, 1))]),
+            ui("Number", (0, 0), (1, 1), (0, -8), (0, -40), [text(str(n), 56)]),
+        ]),
         ui("Stripe", (0, 0), (1, 0), (0, 5), (0, 10), [image([0.55, 0.75, 0.3, 1])]),                      # 2
         lock,                                                                                                  # 3
         ui("New", (1, 1), (1, 1), (-10, 0), (76, 30), [image([0.95, 0.75, 0.1, 1])],                       # 4
@@ -244,7 +249,7 @@ def menu():
         "VideoNotAvailable": "Canvas/VideoNotAvailable",
         "VideoNotAvailable2": "Canvas/VideoNotAvailable2",
         "VideoNotAvailable3": "Canvas/VideoNotAvailable3",
-        "settingpanel": "Canvas/SettingsPanel/Box/About",
+        "settingpanel": "Canvas/SettingsPanel/Box/AboutPanel",
         "loadimage": "Canvas/LoadingScreen/Bar/Fill:Image",
         "LockLevels": [path + "/Lock" for path in levels],
     }])
