@@ -5,10 +5,8 @@
 // Target: <= 0.5 ms per frame for the 100, with 0 heap allocations per frame.
 #include <benchmark/benchmark.h>
 
-// The counting allocator below frees with free(), which g++ cannot see pairs with malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "support/AllocationCounter.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,20 +19,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ModelInstance.h"
 #include "engine/scene/SceneManager.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace hound {
 namespace {
@@ -117,9 +101,9 @@ void BM_AnimationStage(benchmark::State& state) {
         state.PauseTiming();
         drive(herd, frame++);
         state.ResumeTiming();
-        long long before = g_allocations.load();
+        long long before = bench::allocationCount();
         stage.animate();
-        allocations += g_allocations.load() - before;
+        allocations += bench::allocationCount() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);

@@ -4,10 +4,8 @@
 // (routines included); a 10,000-object scene loads in <= 50 ms.
 #include <benchmark/benchmark.h>
 
-// The counting allocator below frees with free(), which g++ cannot see pairs with malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "support/AllocationCounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,20 +14,6 @@
 #include "app/Game.h"
 #include "engine/core/Registration.h"
 #include "engine/scene/SceneManager.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace hound {
 namespace {
@@ -96,9 +80,9 @@ void BM_FrameOfBehaviours(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) e.frame();  // warm up: Starts, routine pools, list capacities
     long long allocations = 0, frames = 0;
     for (auto _ : state) {
-        long long before = g_allocations.load();
+        long long before = bench::allocationCount();
         e.frame();
-        allocations += g_allocations.load() - before;
+        allocations += bench::allocationCount() - before;
         ++frames;
     }
     state.counters["ns_per_behaviour"] =

@@ -4,29 +4,16 @@
 // Target: <= 0.1 ms per frame, 0 heap allocations per steady frame.
 #include <benchmark/benchmark.h>
 
-// The counting allocator below frees with free(), which g++ cannot see pairs with malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "support/AllocationCounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "app/Game.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/scene/SceneManager.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace hound {
 namespace {
@@ -43,17 +30,25 @@ void run(benchmark::State& state, bool chased) {
     Engine& e = game.engine();
     e.system<Audio>().setRecording(false);  // the headless record of sounds is the tests', not the game's
     for (int i = 0; i < 3; ++i) e.frame();  // the level set-up places the dog at its start
+    Image* health = nullptr;
     if (chased) {
         GameObject* dog = GameObject::Find("Dogs/Dog 0");
-        if (!dog) return state.SkipWithError("no dog");
+        GameObject* bar = GameObject::Find("HUD/PlayScreen/Health/Fill");
+        if (!dog || !bar) return state.SkipWithError("no dog or health bar");
         dog->transform().setPosition(Vec3(0, 0.5f, 24));
+        health = bar->GetComponent<Image>();
     }
-    for (int i = 0; i < 180; ++i) e.frame();  // warm up: first frames, nav paths, pools
+    for (int i = 0; i < 180; ++i) {  // warm up: first frames, nav paths, pools
+        if (health) health->setFillAmount(1);
+        e.frame();
+    }
     long long allocations = 0, frames = 0;
     for (auto _ : state) {
-        long long before = g_allocations.load();
+        // The benchmark's own cheat: the dog never dies, so the bites go on.
+        if (health) health->setFillAmount(1);
+        long long before = bench::allocationCount();
         e.frame();
-        allocations += g_allocations.load() - before;
+        allocations += bench::allocationCount() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
@@ -62,8 +57,7 @@ void run(benchmark::State& state, bool chased) {
 void BM_Level1_Standing(benchmark::State& state) { run(state, false); }
 void BM_Level1_Chased(benchmark::State& state) { run(state, true); }
 BENCHMARK(BM_Level1_Standing)->Unit(benchmark::kMicrosecond);
-// Bites take a thousandth of the dog's health a frame: 500 frames keep it alive.
-BENCHMARK(BM_Level1_Chased)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level1_Chased)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hound
