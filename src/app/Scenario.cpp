@@ -204,12 +204,9 @@ private:
             int index;
             SceneManager& scenes = engine().system<SceneManager>();
             if (!scenes.locate(c.rest, name, file, index, error)) throw ScenarioError{error};
-            if (!started_) {
-                if (std::string err = scenes.loadNow(c.rest); !err.empty()) throw SceneLoadError{err};
-                started_ = true;
-            } else {
-                scenes.LoadSceneAsync(c.rest);
-            }
+            // The start scene is up by now (a load also starts it): this load runs in
+            // the background, as the game's own do.
+            scenes.LoadSceneAsync(c.rest);
         } else if (v == "press") {
             if (c.rest.empty()) throw ScenarioError{"usage: press NAME"};
             press(c.rest);
