@@ -26,6 +26,13 @@ constexpr float kResyncDistance = 1e-3f;
 constexpr float kTurnSpeed = 0.1f;
 constexpr int kQueryNodes = 2048;
 
+// How far (in radii) an agent looks for neighbours and walls: far enough to steer
+// round them with avoidance; without it only those it touches matter (the crowd
+// pushes overlapping agents apart), and looking further costs every step.
+float queryRange(const NavMeshAgent& c) {
+    return c.radius * (c.obstacleAvoidanceType == ObstacleAvoidanceType::None ? 3.0f : 8.0f);
+}
+
 // Obstacle avoidance settings by quality: velocity samples in rings of divisions,
 // refined `depth` times.
 struct Avoidance {
@@ -217,8 +224,9 @@ void NavWorld::build(NavMeshSurface& surface) {
 void NavWorld::activate(MeshRecord& m) {
     if (m.crowd) return;
     m.crowd = dtAllocCrowd();
-    // The largest agent the crowd expects sizes its neighbour grid and search boxes.
-    float maxRadius = std::max(m.settings.agentRadius * 2, 1.0f);
+    // The agent radius the mesh was built for sizes the crowd's neighbour grid (cells
+    // of three radii) and its search boxes; larger agents still find their neighbours.
+    float maxRadius = std::max(m.settings.agentRadius, 0.1f);
     if (!m.crowd || !m.crowd->init(m.maxAgents, maxRadius, m.mesh)) {
         engine().log.warning("NavMeshSurface on \"" + objectPath(m.surface->gameObject()) +
                              "\": out of memory for its agents");
@@ -276,7 +284,7 @@ void NavWorld::configure(AgentRecord& a, bool force) {
     params.maxAcceleration = c.acceleration;
     // Stopped: the crowd brakes it to a stand, and the path stays.
     params.maxSpeed = c.isStopped ? 0 : c.speed;
-    params.collisionQueryRange = c.radius * 8;
+    params.collisionQueryRange = queryRange(c);
     params.pathOptimizationRange = c.radius * 30;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (c.obstacleAvoidanceType != ObstacleAvoidanceType::None) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
@@ -299,7 +307,7 @@ bool NavWorld::place(AgentRecord& a, Vec3 feet, bool teleport) {
         params.height = c.height;
         params.maxSpeed = c.speed;
         params.maxAcceleration = c.acceleration;
-        params.collisionQueryRange = c.radius * 8;
+        params.collisionQueryRange = queryRange(c);
         params.pathOptimizationRange = c.radius * 30;
         int index = m.crowd->addAgent(nearest, &params);
         if (index < 0) {

@@ -41,6 +41,7 @@ void PhysicsWorld::collectContacts() {
     events_.clear();
     // Pairs of colliders that left the world since are gone without an exit.
     std::erase_if(previous_, [](const TouchingPair& p) { return !p.a; });
+    samples_.clear();
     int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -51,7 +52,15 @@ void PhysicsWorld::collectContacts() {
         bool trigger = static_cast<const ObjectTag*>(o0->getUserPointer())->trigger ||
                        static_cast<const ObjectTag*>(o1->getUserPointer())->trigger;
         float limit = trigger ? 0.0f : kContactOffset;
-        std::size_t first = touching_.size();  // the pairs of this manifold start here
+        // A manifold holds at most four points; those of one pair of colliders (parts
+        // of compound bodies make several pairs) are kept together.
+        struct Point {
+            ColliderRecord* a;
+            ColliderRecord* b;
+            ContactSample sample;
+            float impulse;
+        } found[MANIFOLD_CACHE_SIZE];
+        int n = 0;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > limit) continue;
@@ -59,26 +68,27 @@ void PhysicsWorld::collectContacts() {
             ColliderRecord* c1 = partOf(o1, p.m_index1);
             if (!c0 || !c1) continue;
             bool swapped = c1->sequence < c0->sequence;
-            ColliderRecord* a = swapped ? c1 : c0;
-            ColliderRecord* b = swapped ? c0 : c1;
-            TouchingPair* pair = nullptr;
-            for (std::size_t k = first; k < touching_.size(); ++k)
-                if (touching_[k].a == a && touching_[k].b == b) pair = &touching_[k];
-            if (!pair) {
-                pair = &touching_.emplace_back();
-                pair->a = a;
-                pair->b = b;
-                pair->trigger = trigger;
-            }
             // Bullet's normal points from body 1 toward body 0.
             Vec3 normalOnA = vec(p.m_normalWorldOnB) * (swapped ? -1.0f : 1.0f);
-            if (pair->count < pair->points.size()) {
-                ContactPoint& cp = pair->points[pair->count++];
-                cp.point = (vec(p.getPositionWorldOnA()) + vec(p.getPositionWorldOnB())) * 0.5f;
-                cp.normal = normalOnA;
-                cp.separation = p.getDistance();
+            found[n++] = {swapped ? c1 : c0, swapped ? c0 : c1,
+                          {(vec(p.getPositionWorldOnA()) + vec(p.getPositionWorldOnB())) * 0.5f, normalOnA,
+                           p.getDistance()},
+                          p.getAppliedImpulse()};
+        }
+        for (int j = 0; j < n; ++j) {
+            if (!found[j].a) continue;
+            TouchingPair& pair = touching_.emplace_back();
+            pair.a = found[j].a;
+            pair.b = found[j].b;
+            pair.trigger = trigger;
+            pair.first = static_cast<std::uint32_t>(samples_.size());
+            for (int k = j; k < n; ++k) {
+                if (found[k].a != pair.a || found[k].b != pair.b) continue;
+                samples_.push_back(found[k].sample);
+                pair.impulseOnA += found[k].sample.normal * found[k].impulse;
+                ++pair.count;
+                found[k].a = nullptr;
             }
-            pair->impulseOnA += normalOnA * p.getAppliedImpulse();
         }
     }
     std::sort(touching_.begin(), touching_.end(), before);
@@ -109,13 +119,28 @@ void PhysicsWorld::collectContacts() {
 
 namespace {
 
-// Calls `fn` on every behaviour that takes contacts on the objects that `c` reports
-// to: its own, and its body's when that is another.
+// The objects that `c` reports its contacts to: its own, and its body's when that is another.
+struct Receivers {
+    GameObject* objects[2] = {nullptr, nullptr};
+    explicit Receivers(const ColliderRecord& c) {
+        objects[0] = &c.component->gameObject();
+        if (c.body && &c.body->component->gameObject() != objects[0]) objects[1] = &c.body->component->gameObject();
+    }
+    // Whether any behaviour there takes contacts (most colliders have none to tell).
+    bool listening() const {
+        for (GameObject* g : objects) {
+            if (!g || !g->activeInHierarchy()) continue;
+            for (const auto& comp : g->components())
+                if (comp->classInfo().has(kHookContacts)) return true;
+        }
+        return false;
+    }
+};
+
+// Calls `fn` on every behaviour that takes contacts on the objects that `c` reports to.
 template <class F>
-void forEachReceiver(ColliderRecord& c, F&& fn) {
-    GameObject* objects[2] = {&c.component->gameObject(), nullptr};
-    if (c.body && &c.body->component->gameObject() != objects[0]) objects[1] = &c.body->component->gameObject();
-    for (GameObject* g : objects) {
+void forEachReceiver(const Receivers& r, F&& fn) {
+    for (GameObject* g : r.objects) {
         if (!g || !g->activeInHierarchy()) continue;
         // A behaviour added during a call waits for the next contact.
         std::size_t n = g->components().size();
@@ -128,7 +153,7 @@ void forEachReceiver(ColliderRecord& c, F&& fn) {
     }
 }
 
-Collision collisionFor(const TouchingPair& pair, bool selfIsA, bool exit) {
+Collision collisionFor(const TouchingPair& pair, const std::vector<ContactSample>& samples, bool selfIsA, bool exit) {
     ColliderRecord& self = selfIsA ? *pair.a : *pair.b;
     ColliderRecord& other = selfIsA ? *pair.b : *pair.a;
     Collision col;
@@ -143,11 +168,8 @@ Collision collisionFor(const TouchingPair& pair, bool selfIsA, bool exit) {
     float sign = selfIsA ? 1.0f : -1.0f;
     col.contactCount = pair.count;
     for (std::size_t k = 0; k < pair.count; ++k) {
-        ContactPoint cp = pair.points[k];
-        cp.normal *= sign;
-        cp.thisCollider = self.component;
-        cp.otherCollider = other.component;
-        col.contacts[k] = cp;
+        const ContactSample& s = samples[pair.first + k];
+        col.contacts[k] = ContactPoint{s.point, s.normal * sign, s.separation, self.component, other.component};
     }
     col.impulse = pair.impulseOnA * sign;
     return col;
@@ -164,14 +186,15 @@ void PhysicsWorld::deliverContacts() {
             const TouchingPair& pair = *e.pair;
             if (!pair.a || !pair.b) break;
             bool selfIsA = side == 0;
-            ColliderRecord& self = selfIsA ? *pair.a : *pair.b;
+            Receivers self(selfIsA ? *pair.a : *pair.b);
+            if (!self.listening()) continue;
             Collider& other = *(selfIsA ? pair.b : pair.a)->component;
             if (pair.trigger) {
                 if (e.kind == Event::Enter) forEachReceiver(self, [&](Behaviour& b) { b.OnTriggerEnter(other); });
                 else if (e.kind == Event::Exit) forEachReceiver(self, [&](Behaviour& b) { b.OnTriggerExit(other); });
                 continue;
             }
-            Collision col = collisionFor(pair, selfIsA, e.kind == Event::Exit);
+            Collision col = collisionFor(pair, samples_, selfIsA, e.kind == Event::Exit);
             switch (e.kind) {
                 case Event::Enter: forEachReceiver(self, [&](Behaviour& b) { b.OnCollisionEnter(col); }); break;
                 case Event::Stay: forEachReceiver(self, [&](Behaviour& b) { b.OnCollisionStay(col); }); break;

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
@@ -63,7 +64,11 @@ PhysicsWorld::PhysicsWorld() {
     collisionMatrix.fill(~0u);
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    boxCapsule_.m_swapped = true;
+    dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox_);
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule_);
+    broadphase_ = std::make_unique<bt32BitAxisSweep3>(btVector3(-5000, -1000, -5000), btVector3(5000, 1000, 5000), 32768,
+                                                      nullptr, true);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
@@ -129,6 +134,7 @@ void PhysicsWorld::removeBody(Rigidbody& component) {
         if (c->body == b) {
             // Its parts fall to an outer body or stand still; a trigger is re-placed.
             if (c->object) {
+                rays_.remove(c->tag);
                 world_->removeCollisionObject(c->object.get());
                 c->object.reset();
             }
@@ -166,6 +172,7 @@ void PhysicsWorld::removeCollider(Collider& component) {
 
 void PhysicsWorld::detachCollider(ColliderRecord& c) {
     if (c.object) {
+        rays_.remove(c.tag);
         world_->removeCollisionObject(c.object.get());
         c.object.reset();
     }
@@ -269,6 +276,8 @@ void PhysicsWorld::placeStandalone(ColliderRecord& c) {
                                static_cast<int>(collisionMatrix[static_cast<std::size_t>(layer)]));
     // Static things sleep: they are tested only against what moves.
     o->forceActivationState(c.tag.motion == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    c.tag.object = o.get();
+    rays_.insert(c.tag);
     c.object = std::move(o);
 }
 
@@ -415,10 +424,13 @@ void PhysicsWorld::addToWorld(BodyRecord& b) {
     b.body->forceActivationState(neverSleeps ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.body->setDeactivationTime(0);
     b.inWorld = true;
+    b.tag.object = b.body.get();
+    rays_.insert(b.tag);
 }
 
 void PhysicsWorld::removeFromWorld(BodyRecord& b) {
     if (!b.inWorld) return;
+    rays_.remove(b.tag);
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
 }
@@ -563,6 +575,7 @@ void PhysicsWorld::checkColliders() {
             c.object->setWorldTransform(shapeWorldPose(c));
             c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
             world_->updateSingleAabb(c.object.get());
+            rays_.moved(c.tag);
         }
         if (ownsTransform) t.hasChanged = false;
     }
@@ -702,6 +715,7 @@ void PhysicsWorld::step(float dt) {
     // Exactly one step of dt: with no substeps Bullet takes the time as it is given.
     world_->stepSimulation(dt, 0, dt);
     ++steps;
+    rays_.staleMoving();
     syncBodiesOut();
     collectContacts();
 }
@@ -735,6 +749,7 @@ void PhysicsWorld::syncTransforms() {
         c.object->setWorldTransform(shapeWorldPose(c));
         world_->updateSingleAabb(c.object.get());
     }
+    rays_.staleMoving();
 }
 
 }  // namespace hound::physics

@@ -10,8 +10,10 @@
 
 #include "engine/core/math.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CapsuleBoxAlgorithm.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RayIndex.h"
 
 namespace hound {
 class Rigidbody;
@@ -32,6 +34,8 @@ struct ObjectTag {
     bool trigger = false;
     int layer = 0;              // the object's layer, for pair filtering
     unsigned layerBits = 0;     // the layers of the colliders in it, for rays
+    btCollisionObject* object = nullptr;  // while in the world
+    std::vector<std::pair<int, btDbvtNode*>> rayLeaves;  // its places in the ray index
 };
 
 // A Bullet shape and the data it reads from.
@@ -96,13 +100,21 @@ struct BodyRecord {
     bool inWorld = false;
 };
 
-// A pair of colliders touching after a step, in collider creation order (a < b).
+// A point of contact as the first collider of its pair sees it.
+struct ContactSample {
+    Vec3 point{0};
+    Vec3 normal{0};
+    float separation = 0;
+};
+
+// A pair of colliders touching after a step, in collider creation order (a < b);
+// its points are `count` samples from `first` in the step's list.
 struct TouchingPair {
     ColliderRecord* a = nullptr;
     ColliderRecord* b = nullptr;
+    std::uint32_t first = 0;
+    std::uint8_t count = 0;
     bool trigger = false;
-    std::array<ContactPoint, Collision::kMaxContacts> points{};  // as `a` sees them
-    std::size_t count = 0;
     Vec3 impulseOnA{0};
 };
 
@@ -144,7 +156,9 @@ public:
 private:
     friend struct PairFilter;
 
-    bool rayEnds(Vec3 origin, Vec3 direction, float maxDistance, Vec3& dir, float& length);
+    bool rayEnds(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, Vec3& dir, float& length);
+    void castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers,
+                 btCollisionWorld::RayResultCallback& cb);
     void settleCollider(ColliderRecord& c);
     void rebuildBody(BodyRecord& b);
     void configureBody(BodyRecord& b);
@@ -166,6 +180,7 @@ private:
     void collectContacts();
 
     Vec3 gravity_{0, -9.81f, 0};
+    CapsuleBoxAlgorithm::CreateFunc capsuleBox_, boxCapsule_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
@@ -173,6 +188,7 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
+    RayIndex rays_;
     std::vector<std::unique_ptr<BodyRecord>> bodies_;         // in the order they joined
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // in the order they joined
     std::vector<ColliderRecord*> dirtyColliders_;
@@ -181,6 +197,7 @@ private:
 
     // Contacts: the pairs touching after the last step and the one before, sorted.
     std::vector<TouchingPair> touching_, previous_;
+    std::vector<ContactSample> samples_;  // of touching_
     struct Event {
         enum Kind : std::uint8_t { Exit, Enter, Stay } kind;
         const TouchingPair* pair;  // in previous_ (exits) or touching_

@@ -31,13 +31,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         float fraction = 1;
         btVector3 normal{0, 0, 0};
     };
-    RayCallback(unsigned mask, bool triggers, std::vector<Hit>* all) : mask(mask), triggers(triggers), all(all) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const ObjectTag& tag = *static_cast<const ObjectTag*>(o->getUserPointer());
-        return (tag.layerBits & mask) != 0 && (triggers || !tag.trigger);
-    }
+    RayCallback(unsigned mask, std::vector<Hit>* all) : mask(mask), all(all) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         // A ray that starts inside a collider does not meet it.
@@ -65,10 +59,83 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     }
 
     unsigned mask;
-    bool triggers;
     std::vector<Hit>* all;
     Hit nearest;
 };
+
+// Where a ray from `p` along unit `d` enters a primitive, in the shape's own space:
+// the distance, or a negative one when it misses or starts inside (a ray starting
+// inside a collider does not meet it); the outward normal at the entry into `n`.
+// Spheres, capsules and boxes are most of what rays meet; these answers are exact
+// where Bullet's general convex cast iterates.
+float enterSphere(const btVector3& p, const btVector3& d, float r, btVector3& n) {
+    float b = p.dot(d), c = p.dot(p) - r * r;
+    if (c <= 0) return -1;
+    float disc = b * b - c;
+    if (disc < 0 || b > 0) return -1;
+    float t = -b - std::sqrt(disc);
+    n = (p + d * t) / r;
+    return t;
+}
+
+float enterBox(const btVector3& p, const btVector3& d, const btVector3& h, btVector3& n) {
+    float enter = -1e30f, exit = 1e30f;
+    int axis = -1;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(p[i]) > h[i]) inside = false;
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (std::fabs(p[i]) > h[i]) return -1;
+            continue;
+        }
+        float t0 = (-h[i] - p[i]) / d[i], t1 = (h[i] - p[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+    }
+    if (inside || axis < 0 || enter > exit || enter < 0) return -1;
+    n.setValue(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+    return enter;
+}
+
+float enterCapsule(const btVector3& p, const btVector3& d, int up, float half, float r, btVector3& n) {
+    // Inside: nearer than the radius to the axis segment.
+    btVector3 onAxis(0, 0, 0);
+    onAxis[up] = std::clamp(p[up], -half, half);
+    if ((p - onAxis).length2() <= r * r) return -1;
+    float best = -1;
+    // The side: the cylinder about the axis, between the two caps.
+    btVector3 pp = p, dd = d;
+    pp[up] = 0;
+    dd[up] = 0;
+    float a = dd.length2();
+    if (a > 1e-12f) {
+        float b = pp.dot(dd), c = pp.length2() - r * r, disc = b * b - a * c;
+        if (disc >= 0) {
+            float t = (-b - std::sqrt(disc)) / a;
+            float along = p[up] + d[up] * t;
+            if (t >= 0 && along >= -half && along <= half) {
+                best = t;
+                n = (pp + dd * t) / r;
+            }
+        }
+    }
+    // The caps.
+    for (float end : {-half, half}) {
+        btVector3 centre(0, 0, 0), cn;
+        centre[up] = end;
+        float t = enterSphere(p - centre, d, r, cn);
+        if (t >= 0 && (best < 0 || t < best)) {
+            best = t;
+            n = cn;
+        }
+    }
+    return best;
+}
 
 // How far a ray from `o` along unit `d` runs before it leaves the box (negative: it
 // never enters it).
@@ -89,20 +156,52 @@ float exitDistance(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi) {
 
 }  // namespace
 
-bool PhysicsWorld::rayEnds(Vec3 origin, Vec3 direction, float maxDistance, Vec3& dir, float& length) {
+bool PhysicsWorld::rayEnds(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, Vec3& dir,
+                           float& length) {
     flush();
     float n = glm::length(direction);
     if (!(n > kMinDirectionLength) || !(maxDistance > 0)) return false;
     dir = direction / n;
     length = maxDistance;
     if (!std::isfinite(length)) {
-        // An endless ray ends where the world's bounds do, which keeps its distances precise.
+        // An endless ray ends where the bounds of what it can meet do, which keeps its
+        // distances precise.
         btVector3 lo, hi;
-        broadphase_->getBroadphaseAabb(lo, hi);
+        if (!rays_.bounds(layerMask, lo, hi)) return false;
         length = exitDistance(origin, dir, vec(lo) - Vec3(1), vec(hi) + Vec3(1));
         if (length < 0) return false;
     }
     return true;
+}
+
+void PhysicsWorld::castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers,
+                           btCollisionWorld::RayResultCallback& cb) {
+    btTransform from(btQuaternion::getIdentity(), bt(origin));
+    btTransform to(btQuaternion::getIdentity(), bt(origin + dir * length));
+    rays_.query(layerMask, bt(origin), bt(dir), length, [&](ObjectTag& tag) {
+        if (tag.trigger && !hitTriggers) return;
+        btCollisionObject* o = tag.object;
+        const btCollisionShape* shape = o->getCollisionShape();
+        int type = shape->getShapeType();
+        if (type != SPHERE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) {
+            btCollisionWorld::rayTestSingle(from, to, o, shape, o->getWorldTransform(), cb);
+            return;
+        }
+        const btTransform& world = o->getWorldTransform();
+        btVector3 p = world.invXform(bt(origin)), d = world.getBasis().transpose() * bt(dir), n;
+        float t = -1;
+        if (type == SPHERE_SHAPE_PROXYTYPE) {
+            t = enterSphere(p, d, static_cast<const btSphereShape*>(shape)->getRadius(), n);
+        } else if (type == BOX_SHAPE_PROXYTYPE) {
+            t = enterBox(p, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), n);
+        } else {
+            const auto* c = static_cast<const btCapsuleShape*>(shape);
+            t = enterCapsule(p, d, c->getUpAxis(), c->getHalfHeight(), c->getRadius(), n);
+        }
+        if (t < 0 || t > length || t / length >= cb.m_closestHitFraction) return;
+        btCollisionWorld::LocalRayResult hit(o, nullptr, world.getBasis() * n, t / length);
+        cb.addSingleResult(hit, true);
+    });
 }
 
 namespace {
@@ -120,9 +219,9 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, unsig
                            RaycastHit* hit) {
     Vec3 dir;
     float length;
-    if (!rayEnds(origin, direction, maxDistance, dir, length)) return false;
-    RayCallback cb(layerMask, hitTriggers, nullptr);
-    world_->rayTest(bt(origin), bt(origin + dir * length), cb);
+    if (!rayEnds(origin, direction, maxDistance, layerMask, dir, length)) return false;
+    RayCallback cb(layerMask, nullptr);
+    castRay(origin, dir, length, layerMask, hitTriggers, cb);
     if (!cb.nearest.collider) return false;
     if (hit) *hit = toHit(cb.nearest, origin, dir, length);
     return true;
@@ -133,10 +232,10 @@ int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, uns
     out.clear();
     Vec3 dir;
     float length;
-    if (!rayEnds(origin, direction, maxDistance, dir, length)) return 0;
+    if (!rayEnds(origin, direction, maxDistance, layerMask, dir, length)) return 0;
     std::vector<RayCallback::Hit> hits;
-    RayCallback cb(layerMask, hitTriggers, &hits);
-    world_->rayTest(bt(origin), bt(origin + dir * length), cb);
+    RayCallback cb(layerMask, &hits);
+    castRay(origin, dir, length, layerMask, hitTriggers, cb);
     std::sort(hits.begin(), hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->sequence < b.collider->sequence;
     });

@@ -299,3 +299,67 @@ TEST_F(Bodies, the_same_scene_run_twice_ends_bit_for_bit_the_same) {
 
 }  // namespace
 }  // namespace hound::test
+
+namespace hound::test {
+namespace {
+
+// A capsule against a box, in both orders of creation (Bullet sees the pair either way round).
+struct CapsuleBoxCase {
+    const char* name;
+    const char* box;      // the static box's object, as scene data
+    const char* capsule;  // a capsule body, as scene data
+    bool boxFirst;
+    Vec3 expected;  // where the capsule's object ends up
+    float tolerance;
+};
+
+class CapsuleOnBox : public PhysicsTest, public ::testing::WithParamInterface<CapsuleBoxCase> {};
+
+TEST_P(CapsuleOnBox, a_capsule_rests_on_or_stops_at_a_box) {
+    const CapsuleBoxCase& c = GetParam();
+    std::string box = c.box;
+    std::string capsule = std::string(R"({"name": "Capsule", )") + c.capsule + "}";
+    loadOrFail(std::string(R"({"objects": [)") + (c.boxFirst ? box + ", " + capsule : capsule + ", " + box) + "]}");
+    Quat start = object("Capsule").transform().rotation();
+    frames(200);
+    EXPECT_NEAR(glm::length(at("Capsule") - c.expected), 0, c.tolerance) << at("Capsule").x << " " << at("Capsule").y
+                                                                        << " " << at("Capsule").z;
+    EXPECT_LT(glm::length(body("Capsule").velocity), 0.05f);
+    EXPECT_GT(std::fabs(glm::dot(object("Capsule").transform().rotation(), start)), 0.999f) << "it lies as it fell";
+}
+
+constexpr const char* kFloorBox =
+    R"({"name": "Box", "components": [{"type": "BoxCollider", "center": [0, -0.5, 0], "size": [20, 1, 20]}]})";
+constexpr const char* kWall = R"({"name": "Box", "components": [{"type": "BoxCollider", "center": [3, 0, 0], "size": [1, 4, 4]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, CapsuleOnBox,
+    ::testing::Values(
+        CapsuleBoxCase{"UprightBoxFirst", kFloorBox,
+                       R"("position": [0, 3, 0], "components": [{"type": "Rigidbody"}, {"type": "CapsuleCollider"}])", true,
+                       {0, 1, 0}, 0.03f},
+        CapsuleBoxCase{"LyingBoxFirst", kFloorBox,
+                       R"("position": [0, 3, 0], "components": [{"type": "Rigidbody"},
+                           {"type": "CapsuleCollider", "direction": "X"}])",
+                       true, {0, 0.5f, 0}, 0.03f},
+        CapsuleBoxCase{"LyingCapsuleFirst", kFloorBox,
+                       R"("position": [0, 3, 0], "components": [{"type": "Rigidbody"},
+                           {"type": "CapsuleCollider", "direction": "Z"}])",
+                       false, {0, 0.5f, 0}, 0.03f},
+        CapsuleBoxCase{"OnATurnedBox",
+                       R"({"name": "Box", "rotation": [0, 45, 0],
+                           "components": [{"type": "BoxCollider", "center": [0, -0.5, 0], "size": [3, 1, 3]}]})",
+                       R"("position": [0.5, 3, 0.5], "components": [{"type": "Rigidbody"}, {"type": "CapsuleCollider"}])",
+                       false, {0.5f, 1, 0.5f}, 0.03f},
+        CapsuleBoxCase{"IntoAWallBoxFirst", kWall,
+                       R"("components": [{"type": "Rigidbody", "useGravity": false, "constraints": ["FreezeRotation"],
+                           "velocity": [5, 0, 0]}, {"type": "CapsuleCollider"}])",
+                       true, {2, 0, 0}, 0.03f},
+        CapsuleBoxCase{"IntoAWallCapsuleFirst", kWall,
+                       R"("components": [{"type": "Rigidbody", "useGravity": false, "constraints": ["FreezeRotation"],
+                           "velocity": [5, 0, 0]}, {"type": "CapsuleCollider", "direction": "Z"}])",
+                       false, {2, 0, 0}, 0.03f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hound::test

@@ -1,0 +1,537 @@
+// The chase: N animals on rigid bodies, steered by a navigation crowd toward a dog
+// that circles the field, each casting a line-of-sight ray at the dog every physics
+// step. The same work runs through our engine's scene objects and components, or
+// with --raw on Bullet and DetourCrowd alone, and prints one line of figures:
+//   build/bench/chase --n N [--raw] [--layout FILE]
+// Targets: the engine at most 1.3 × raw at every N; 1,000 animals in 3 ms a frame.
+#include <CLI/CLI.hpp>
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "engine/core/Registration.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Field.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point g_processStart = Clock::now();
+
+// --- the workload, as the layout file gives it ---------------------------------------
+
+struct Layout {
+    struct Box {
+        float cx, cz, hx, hz;
+    };
+    struct Spawn {
+        float x, z;
+    };
+    std::vector<Box> boxes;
+    std::vector<Spawn> spawns;
+};
+
+Layout readLayout(const std::string& file) {
+    Layout l;
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read the layout " + file);
+    std::string line;
+    auto value = [](const std::string& s, const char* key) {
+        std::size_t at = s.find(std::string(key) + "=");
+        return std::stof(s.substr(at + std::char_traits<char>::length(key) + 1));
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("obstacle ", 0) == 0)
+            l.boxes.push_back({value(line, "cx"), value(line, "cz"), value(line, "hx"), value(line, "hz")});
+        else if (line.rfind("spawn ", 0) == 0)
+            l.spawns.push_back({value(line, "x"), value(line, "z")});
+    }
+    return l;
+}
+
+constexpr double kStep = 0.02;          // s, one physics step
+constexpr double kFrame = 1.0 / 60;     // s of game time a frame
+constexpr int kWarmUp = 120, kMeasured = 1200;
+constexpr float kAnimalMass = 50, kDamping = 0.1f, kGravity = 9.8f;
+constexpr float kAgentSpeed = 3, kAgentAcceleration = 8;
+constexpr float kRayLength = 30;
+constexpr int kReplanSpread = 25;  // steps: every animal replans every 0.5 s
+
+// Where the dog stands at the start of step k: 6 m/s round a 40 m circle.
+struct DogPose {
+    float x, z, yaw;  // yaw in radians
+};
+DogPose dogAt(std::uint64_t k) {
+    double t = kStep * static_cast<double>(k);
+    return {static_cast<float>(40 * std::cos(0.15 * t)), static_cast<float>(40 * std::sin(0.15 * t)),
+            static_cast<float>(-0.15 * t)};
+}
+
+// Steps due by the end of frame f, as the engine's clock counts them.
+std::uint64_t stepsDue(int frame) {
+    return static_cast<std::uint64_t>(std::floor(static_cast<double>(frame) * kFrame / kStep + 1e-9));
+}
+
+double peakResidentMegabytes() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Figures {
+    std::vector<double> frameMs;  // the measured frames
+    double setupMs = 0, navBuildMs = 0;
+    long long losHits = 0;
+};
+
+// Runs 1,320 frames of `frame` and times the measured ones from one start to the next.
+template <class F>
+void measure(Figures& out, F&& frame) {
+    std::vector<Clock::time_point> starts;
+    starts.reserve(kWarmUp + kMeasured + 1);
+    for (int f = 1; f <= kWarmUp + kMeasured + 1; ++f) {
+        starts.push_back(Clock::now());
+        if (f == 1) out.setupMs = ms(starts[0] - g_processStart);
+        if (f <= kWarmUp + kMeasured) frame(f);
+    }
+    for (int f = kWarmUp + 1; f <= kWarmUp + kMeasured; ++f)
+        out.frameMs.push_back(ms(starts[static_cast<std::size_t>(f)] - starts[static_cast<std::size_t>(f - 1)]));
+}
+
+void print(const char* mode, int n, Figures& f) {
+    double sum = 0;
+    for (double x : f.frameMs) sum += x;
+    std::vector<double> sorted = f.frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%s N=%d mean_ms=%.3f p99_ms=%.3f rss_mb=%.1f setup_ms=%.1f navbuild_ms=%.1f los_hits=%lld\n", mode, n,
+                sum / kMeasured, sorted[1187], peakResidentMegabytes(), f.setupMs, f.navBuildMs, f.losHits);
+}
+
+}  // namespace
+
+// --- through the engine -----------------------------------------------------------------
+
+namespace hound {
+namespace {
+
+// The dog: a kinematic capsule moved round its circle at the start of every step.
+class ChaseDog final : public Behaviour {
+public:
+    Vec3 position{40, 1, 0};  // where it stands this step
+    int losHits = 0;
+    void fields(FieldVisitor& v) override { v("losHits", losHits); }
+    void Awake() override { body_ = GetComponent<Rigidbody>(); }
+    void FixedUpdate() override {
+        DogPose p = dogAt(engine().time.fixedStepCount());
+        position = Vec3(p.x, 1, p.z);
+        body_->MovePosition(position);
+        body_->MoveRotation(Quat(std::cos(p.yaw / 2), 0, std::sin(p.yaw / 2), 0));
+    }
+
+private:
+    Ref<Rigidbody> body_;
+};
+
+// An animal: replans toward the dog in its turn, and looks for it along a ray.
+class ChaseAnimal final : public Behaviour {
+public:
+    int index = 0;
+    Ref<ChaseDog> dog;
+    void fields(FieldVisitor& v) override {
+        v("index", index);
+        v("dog", dog);
+    }
+    void Awake() override {
+        agent_ = GetComponent<NavMeshAgent>();
+        mask_ = engine().layers.GetMask({"World", "Dog"});
+    }
+    void FixedUpdate() override {
+        ChaseDog& d = *dog;
+        std::uint64_t k = engine().time.fixedStepCount();
+        if (static_cast<std::uint64_t>(index) % kReplanSpread == k % kReplanSpread) agent_->SetDestination(d.position);
+        Vec3 from = transform().position();
+        RaycastHit hit;
+        if (Physics::Raycast(from, d.position - from, hit, kRayLength, mask_) && hit.gameObject() == &d.gameObject())
+            ++d.losHits;
+    }
+
+private:
+    Ref<NavMeshAgent> agent_;
+    unsigned mask_ = 0;
+};
+
+std::string number(float f) {
+    std::ostringstream o;
+    o.precision(9);
+    o << f;
+    return o.str();
+}
+
+// The chase as scene data: the field (a navigation area of ground and boxes), the
+// dog and the animals.
+std::string chaseScene(const Layout& l, int n) {
+    std::ostringstream s;
+    s << R"({"objects": [{"name": "Field", "components": [{"type": "NavMeshSurface", "layerMask": ["World"],
+        "cellSize": 0.3, "cellHeight": 0.2, "agentMaxSlope": 45, "agentHeight": 2, "agentMaxClimb": 0.4, "agentRadius": 0.6,
+        "maxEdgeLength": 12, "maxSimplificationError": 1.3, "minRegionArea": 64, "mergeRegionArea": 400,
+        "maxVerticesPerPolygon": 6, "detailSampleDistance": 1.8, "detailSampleMaxError": 0.2, "partitioning": "Watershed",
+        "maxAgents": )" << n << R"(}], "children": [
+        {"name": "Ground", "layer": "World", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]})";
+    for (std::size_t i = 0; i < l.boxes.size(); ++i) {
+        const Layout::Box& b = l.boxes[i];
+        s << R"(, {"name": "Box", "layer": "World", "position": [)" << number(b.cx) << ", 1, " << number(b.cz)
+          << R"(], "components": [{"type": "BoxCollider", "size": [)" << number(2 * b.hx) << ", 2, " << number(2 * b.hz)
+          << "]}]}";
+    }
+    s << R"(]}, {"name": "Dog", "layer": "Dog", "position": [40, 1, 0], "components": [
+        {"type": "Rigidbody", "isKinematic": true}, {"type": "CapsuleCollider", "radius": 0.5, "height": 2},
+        {"type": "ChaseDog"}]})";
+    for (int i = 0; i < n; ++i) {
+        const Layout::Spawn& sp = l.spawns[static_cast<std::size_t>(i)];
+        s << R"(, {"name": "Animal", "layer": "Animals", "position": [)" << number(sp.x) << ", 1, " << number(sp.z)
+          << R"(], "components": [
+            {"type": "Rigidbody", "mass": 50, "drag": 0.1, "angularDrag": 0.1, "sleepThreshold": 0,
+             "constraints": ["FreezeRotation"]},
+            {"type": "CapsuleCollider", "radius": 0.5, "height": 2, "friction": 0},
+            {"type": "NavMeshAgent", "speed": 3, "acceleration": 8, "radius": 0.5, "height": 2, "baseOffset": 1,
+             "obstacleAvoidanceType": "None", "updateRotation": false},
+            {"type": "ChaseAnimal", "index": )"
+          << i << R"(, "dog": "Dog:ChaseDog"}]})";
+    }
+    s << "]}";
+    return s.str();
+}
+
+int runEngine(const Layout& layout, int n) {
+    registerAllClasses();
+    ClassRegistry::instance().add<ChaseDog, Behaviour>("ChaseDog", -100);
+    ClassRegistry::instance().add<ChaseAnimal, Behaviour>("ChaseAnimal");
+
+    // A project of our own: the workload's three layers and its gravity.
+    std::string dir = (std::filesystem::temp_directory_path() / "hound-chase-XXXXXX").string();
+    if (!mkdtemp(dir.data())) return 1;
+    std::filesystem::path assets(dir);
+    std::ofstream(assets / "project.json")
+        << R"({"buildList": [{"name": "Chase", "path": "Chase.json"}], "layers": {"8": "World", "9": "Dog", "10": "Animals"},
+              "gravity": [0, -9.8, 0]})";
+    std::ofstream(assets / "Chase.json") << chaseScene(layout, n);
+
+    Figures figures;
+    {
+        RunOptions options;
+        options.scene = "Chase";
+        options.assetsRoot = assets;
+        Game game(options);
+        Engine& e = game.engine();
+        e.log.setEnabled(false);
+        if (std::string err = game.prepare(); !err.empty()) throw std::runtime_error(err);
+        if (std::string err = game.startScene(); !err.empty()) throw std::runtime_error(err);
+        figures.navBuildMs = e.system<Navigation>().stats().buildSeconds * 1000;
+        measure(figures, [&](int) { e.frame(); });
+        ChaseDog* dog = GameObject::Find("Dog")->GetComponent<ChaseDog>();
+        figures.losHits = dog->losHits;
+    }
+    std::filesystem::remove_all(assets);
+    print("hound", n, figures);
+    return 0;
+}
+
+}  // namespace
+}  // namespace hound
+
+// --- with the libraries alone --------------------------------------------------------------
+
+namespace raw {
+
+// Collision groups: the field, the dog, the animals.
+constexpr int kWorld = 1, kDog = 2, kAnimals = 4;
+
+// A ray that meets what its mask names, nearest first.
+struct Ray final : btCollisionWorld::ClosestRayResultCallback {
+    Ray(const btVector3& from, const btVector3& to, int mask) : ClosestRayResultCallback(from, to), mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return (proxy->m_collisionFilterGroup & mask) != 0; }
+    int mask;
+};
+
+// Box surfaces with their fronts out, as Recast reads triangles.
+void addBox(std::vector<float>& v, std::vector<int>& t, btVector3 c, btVector3 h) {
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            int u = (axis + 1) % 3, w = (axis + 2) % 3;
+            auto corner = [&](float su, float sw) {
+                btVector3 p = c;
+                p[axis] += side * h[axis];
+                p[u] += su * h[u];
+                p[w] += sw * h[w];
+                v.insert(v.end(), {p.x(), p.y(), p.z()});
+                return static_cast<int>(v.size() / 3 - 1);
+            };
+            int a = corner(-1, -1), b = corner(1, -1), cc = corner(1, 1), d = corner(-1, 1);
+            btVector3 n(0, 0, 0);
+            n[axis] = side;
+            auto tri = [&](int i0, int i1, int i2) {
+                btVector3 p0(v[3 * i0], v[3 * i0 + 1], v[3 * i0 + 2]), p1(v[3 * i1], v[3 * i1 + 1], v[3 * i1 + 2]),
+                    p2(v[3 * i2], v[3 * i2 + 1], v[3 * i2 + 2]);
+                if ((p1 - p0).cross(p2 - p0).dot(n) < 0) std::swap(i1, i2);
+                t.insert(t.end(), {i0, i1, i2});
+            };
+            tri(a, b, cc);
+            tri(a, cc, d);
+        }
+}
+
+dtNavMesh* buildNavMesh(const std::vector<float>& verts, const std::vector<int>& tris) {
+    rcConfig cfg{};
+    cfg.cs = 0.3f;
+    cfg.ch = 0.2f;
+    cfg.walkableSlopeAngle = 45;
+    cfg.walkableHeight = 10;
+    cfg.walkableClimb = 2;
+    cfg.walkableRadius = 2;
+    cfg.maxEdgeLen = 40;
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 64;
+    cfg.mergeRegionArea = 400;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = 1.8f;
+    cfg.detailSampleMaxError = 0.2f;
+    int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    rcContext ctx(false);
+    rcHeightfield* solid = rcAllocHeightfield();
+    rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
+    std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
+    rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *solid, cfg.walkableClimb);
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf);
+    rcFreeHeightField(solid);
+    rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
+    rcBuildDistanceField(&ctx, *chf);
+    rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    rcContourSet* cset = rcAllocContourSet();
+    rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset);
+    rcPolyMesh* pmesh = rcAllocPolyMesh();
+    rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh);
+    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+    rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+    rcFreeCompactHeightfield(chf);
+    rcFreeContourSet(cset);
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    dtNavMeshCreateParams p{};
+    p.verts = pmesh->verts;
+    p.vertCount = pmesh->nverts;
+    p.polys = pmesh->polys;
+    p.polyAreas = pmesh->areas;
+    p.polyFlags = pmesh->flags;
+    p.polyCount = pmesh->npolys;
+    p.nvp = pmesh->nvp;
+    p.detailMeshes = dmesh->meshes;
+    p.detailVerts = dmesh->verts;
+    p.detailVertsCount = dmesh->nverts;
+    p.detailTris = dmesh->tris;
+    p.detailTriCount = dmesh->ntris;
+    p.walkableHeight = 2;
+    p.walkableRadius = 0.6f;
+    p.walkableClimb = 0.4f;
+    rcVcopy(p.bmin, pmesh->bmin);
+    rcVcopy(p.bmax, pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    dtCreateNavMeshData(&p, &data, &size);
+    rcFreePolyMesh(pmesh);
+    rcFreePolyMeshDetail(dmesh);
+    dtNavMesh* mesh = dtAllocNavMesh();
+    mesh->init(data, size, DT_TILE_FREE_DATA);
+    return mesh;
+}
+
+int run(const Layout& layout, int n) {
+    Figures figures;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setForceUpdateAllAabbs(false);
+    world.setGravity(btVector3(0, -kGravity, 0));
+
+    // The field: ground and boxes, static; and its triangles for the navigation mesh.
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<float> verts;
+    std::vector<int> tris;
+    auto addStatic = [&](btVector3 centre, btVector3 half) {
+        shapes.push_back(std::make_unique<btBoxShape>(half));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shapes.back().get());
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
+        o->setFriction(0.6f);
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        world.addCollisionObject(o.get(), kWorld, kDog | kAnimals);
+        o->forceActivationState(ISLAND_SLEEPING);
+        statics.push_back(std::move(o));
+        addBox(verts, tris, centre, half);
+    };
+    addStatic(btVector3(0, -0.5f, 0), btVector3(100, 0.5f, 100));
+    for (const Layout::Box& b : layout.boxes) addStatic(btVector3(b.cx, 1, b.cz), btVector3(b.hx, 1, b.hz));
+
+    // The dog: kinematic.
+    btCapsuleShape capsule(0.5f, 1);
+    btRigidBody dog(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &capsule));
+    dog.setCollisionFlags(dog.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    dog.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(40, 1, 0)));
+    dog.setInterpolationWorldTransform(dog.getWorldTransform());
+    world.addRigidBody(&dog, kDog, kAnimals);
+    dog.forceActivationState(DISABLE_DEACTIVATION);
+
+    // The animals: dynamic, upright, frictionless, awake.
+    std::vector<std::unique_ptr<btRigidBody>> animals;
+    btVector3 inertia;
+    capsule.calculateLocalInertia(kAnimalMass, inertia);
+    for (int i = 0; i < n; ++i) {
+        const Layout::Spawn& s = layout.spawns[static_cast<std::size_t>(i)];
+        auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(kAnimalMass, nullptr, &capsule, inertia));
+        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(s.x, 1, s.z)));
+        b->setInterpolationWorldTransform(b->getWorldTransform());
+        b->setFriction(0);
+        b->setDamping(kDamping, kDamping);
+        b->setAngularFactor(btVector3(0, 0, 0));
+        world.addRigidBody(b.get(), kAnimals, kWorld | kDog | kAnimals);
+        b->forceActivationState(DISABLE_DEACTIVATION);
+        animals.push_back(std::move(b));
+    }
+
+    auto buildStart = Clock::now();
+    dtNavMesh* mesh = buildNavMesh(verts, tris);
+    figures.navBuildMs = ms(Clock::now() - buildStart);
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    query->init(mesh, 2048);
+    dtCrowd* crowd = dtAllocCrowd();
+    crowd->init(n, 0.6f, mesh);
+    const dtQueryFilter* filter = crowd->getFilter(0);
+    dtCrowdAgentParams params{};
+    params.radius = 0.5f;
+    params.height = 2;
+    params.maxAcceleration = kAgentAcceleration;
+    params.maxSpeed = kAgentSpeed;
+    params.collisionQueryRange = 0.5f * 3;  // no avoidance: only neighbours that touch
+    params.pathOptimizationRange = 0.5f * 30;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    std::vector<int> agents;
+    for (auto& b : animals) {
+        btVector3 p = b->getWorldTransform().getOrigin();
+        float feet[3] = {p.x(), p.y() - 1, p.z()}, ext[3] = {1, 2, 1}, nearest[3];
+        dtPolyRef ref = 0;
+        query->findNearestPoly(feet, ext, filter, &ref, nearest);
+        agents.push_back(crowd->addAgent(nearest, &params));
+    }
+
+    std::uint64_t steps = 0;
+    float dogX = 40, dogZ = 0;
+    auto step = [&]() {
+        ++steps;
+        DogPose d = dogAt(steps);
+        dogX = d.x;
+        dogZ = d.z;
+        btVector3 dogAtNow(dogX, 1, dogZ);
+        for (int i = 0; i < n; ++i) {
+            if (static_cast<std::uint64_t>(i) % kReplanSpread == steps % kReplanSpread) {
+                float target[3] = {dogX, 1, dogZ}, ext[3] = {1, 2, 1}, nearest[3];
+                dtPolyRef ref = 0;
+                query->findNearestPoly(target, ext, filter, &ref, nearest);
+                if (ref) crowd->requestMoveTarget(agents[static_cast<std::size_t>(i)], ref, nearest);
+            }
+            btVector3 from = animals[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin();
+            btVector3 dir = dogAtNow - from;
+            Ray ray(from, from + dir.normalized() * kRayLength, kWorld | kDog);
+            world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+            if (ray.hasHit() && ray.m_collisionObject == &dog) ++figures.losHits;
+        }
+        // The crowd takes the animals where their bodies are, steers, and hands the bodies its velocity.
+        for (int i = 0; i < n; ++i) {
+            dtCrowdAgent* a = crowd->getEditableAgent(agents[static_cast<std::size_t>(i)]);
+            btVector3 p = animals[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin();
+            float feet[3] = {p.x(), p.y() - 1, p.z()};
+            float dx = feet[0] - a->npos[0], dz = feet[2] - a->npos[2];
+            if (dx * dx + dz * dz > 1e-6f) {
+                a->corridor.movePosition(feet, query, filter);
+                dtVcopy(a->npos, a->corridor.getPos());
+            }
+        }
+        crowd->update(static_cast<float>(kStep), nullptr);
+        for (int i = 0; i < n; ++i) {
+            const dtCrowdAgent* a = crowd->getAgent(agents[static_cast<std::size_t>(i)]);
+            btRigidBody& b = *animals[static_cast<std::size_t>(i)];
+            b.setLinearVelocity(btVector3(a->vel[0], b.getLinearVelocity().y(), a->vel[2]));
+            b.activate(true);
+        }
+        btQuaternion yaw(0, std::sin(d.yaw / 2), 0, std::cos(d.yaw / 2));
+        dog.setWorldTransform(btTransform(yaw, dogAtNow));
+        world.stepSimulation(static_cast<float>(kStep), 0, static_cast<float>(kStep));
+    };
+
+    measure(figures, [&](int frame) {
+        while (steps < stepsDue(frame)) step();
+    });
+
+    for (auto& b : animals) world.removeRigidBody(b.get());
+    world.removeRigidBody(&dog);
+    for (auto& o : statics) world.removeCollisionObject(o.get());
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    print("raw", n, figures);
+    return 0;
+}
+
+}  // namespace raw
+
+int main(int argc, char** argv) {
+    CLI::App cli{"The chase benchmark"};
+    int n = 12;
+    bool raw = false;
+    std::string layoutFile = HOUND_BENCH_DATA_DIR "/bench-layout.txt";
+    cli.add_option("--n", n, "animals (12, 100 or 1000)")->check(CLI::Range(1, 1000));
+    cli.add_flag("--raw", raw, "the same work on Bullet and DetourCrowd alone");
+    cli.add_option("--layout", layoutFile, "the obstacle and spawn layout");
+    CLI11_PARSE(cli, argc, argv);
+    try {
+        Layout layout = readLayout(layoutFile);
+        if (layout.spawns.size() < static_cast<std::size_t>(n)) throw std::runtime_error("the layout has too few spawns");
+        return raw ? raw::run(layout, n) : hound::runEngine(layout, n);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "chase: %s\n", e.what());
+        return 1;
+    }
+}

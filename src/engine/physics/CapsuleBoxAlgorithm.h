@@ -1,0 +1,38 @@
+#pragma once
+// The physics folder's own: contacts between a capsule and a box, worked out
+// directly instead of by Bullet's general convex search. Capsules are the game's
+// animals and dogs, boxes its ground and props, so this pair is the most common.
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+
+class btPersistentManifold;
+
+namespace hound::physics {
+
+class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    CapsuleBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                        const btCollisionObjectWrapper* body1, bool boxFirst);
+    ~CapsuleBoxAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& info, btManifoldResult* result) override;
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+    // Registered on a world's own dispatcher, once for each order of the pair.
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* body0,
+                                                       const btCollisionObjectWrapper* body1) override;
+    };
+
+private:
+    btPersistentManifold* manifold_ = nullptr;
+    bool boxFirst_;
+};
+
+}  // namespace hound::physics

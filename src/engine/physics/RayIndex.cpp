@@ -1,0 +1,75 @@
+#include "engine/physics/RayIndex.h"
+
+#include <algorithm>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace hound::physics {
+
+namespace {
+btDbvtVolume boundsOf(const btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    return btDbvtVolume::FromMM(lo, hi);
+}
+}  // namespace
+
+void RayIndex::insert(ObjectTag& tag) {
+    btDbvtVolume volume = boundsOf(*tag.object);
+    for (unsigned layers = tag.layerBits; layers; layers &= layers - 1) {
+        int layer = __builtin_ctz(layers);
+        Tree& t = trees_[static_cast<std::size_t>(layer)];
+        tag.rayLeaves.emplace_back(layer, t.dbvt.insert(volume, &tag));
+        if (tag.motion != Motion::Static) t.moving.push_back(&tag);
+        used_ |= 1u << layer;
+    }
+}
+
+void RayIndex::remove(ObjectTag& tag) {
+    for (auto [layer, leaf] : tag.rayLeaves) {
+        Tree& t = trees_[static_cast<std::size_t>(layer)];
+        t.dbvt.remove(leaf);
+        std::erase(t.moving, &tag);
+        if (t.dbvt.empty()) used_ &= ~(1u << layer);
+    }
+    tag.rayLeaves.clear();
+}
+
+void RayIndex::moved(ObjectTag& tag) {
+    btDbvtVolume volume = boundsOf(*tag.object);
+    for (auto [layer, leaf] : tag.rayLeaves) trees_[static_cast<std::size_t>(layer)].dbvt.update(leaf, volume);
+}
+
+void RayIndex::staleMoving() {
+    for (Tree& t : trees_)
+        if (!t.moving.empty()) t.stale = true;
+}
+
+void RayIndex::refresh(Tree& t) {
+    for (ObjectTag* tag : t.moving) {
+        btDbvtVolume volume = boundsOf(*tag->object);
+        for (auto [layer, leaf] : tag->rayLeaves)
+            if (&trees_[static_cast<std::size_t>(layer)] == &t) t.dbvt.update(leaf, volume);
+    }
+    t.stale = false;
+}
+
+bool RayIndex::bounds(unsigned mask, btVector3& lo, btVector3& hi) {
+    bool any = false;
+    for (unsigned layers = mask & used_; layers; layers &= layers - 1) {
+        Tree& t = trees_[static_cast<std::size_t>(__builtin_ctz(layers))];
+        if (t.stale) refresh(t);
+        const btDbvtVolume& v = t.dbvt.m_root->volume;
+        if (!any) {
+            lo = v.Mins();
+            hi = v.Maxs();
+            any = true;
+        } else {
+            lo.setMin(v.Mins());
+            hi.setMax(v.Maxs());
+        }
+    }
+    return any;
+}
+
+}  // namespace hound::physics

@@ -1,0 +1,66 @@
+#pragma once
+// The physics folder's own: what rays are cast against. One bounding-volume tree per
+// layer, so that a ray with a mask walks only the layers it can meet (Bullet's
+// broadphase holds everything in one tree). The trees of layers whose things move
+// are brought up to date when a ray first needs them after a step.
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <array>
+#include <vector>
+
+class btCollisionObject;
+
+namespace hound::physics {
+
+struct ObjectTag;
+
+class RayIndex {
+public:
+    // `tag.object` goes into the tree of each layer of `tag.layerBits`.
+    void insert(ObjectTag& tag);
+    void remove(ObjectTag& tag);
+    // A thing that stands still was moved (a script moved a static collider).
+    void moved(ObjectTag& tag);
+    // After a step: what moves may stand elsewhere now.
+    void staleMoving();
+
+    // Calls `visit(tag)` for every thing on the layers of `mask` whose bounds the ray
+    // from `from` along unit `dir` for `length` metres passes through.
+    template <class F>
+    void query(unsigned mask, const btVector3& from, const btVector3& dir, float length, F&& visit);
+    // The bounds of everything on the layers of `mask`; false when there is nothing.
+    bool bounds(unsigned mask, btVector3& lo, btVector3& hi);
+
+private:
+    struct Tree {
+        btDbvt dbvt;
+        std::vector<ObjectTag*> moving;
+        bool stale = false;
+    };
+    void refresh(Tree& t);
+
+    std::array<Tree, 32> trees_;
+    unsigned used_ = 0;  // layers whose trees hold something
+    btAlignedObjectArray<const btDbvtNode*> stack_;
+};
+
+template <class F>
+void RayIndex::query(unsigned mask, const btVector3& from, const btVector3& dir, float length, F&& visit) {
+    struct Visitor : btDbvt::ICollide {
+        F& f;
+        explicit Visitor(F& fn) : f(fn) {}
+        void Process(const btDbvtNode* leaf) override { f(*static_cast<ObjectTag*>(leaf->data)); }
+    } visitor(visit);
+    btVector3 inverse(dir.x() == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir.x(),
+                      dir.y() == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir.y(),
+                      dir.z() == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir.z());
+    unsigned signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
+    btVector3 to = from + dir * length, none(0, 0, 0);
+    for (unsigned layers = mask & used_; layers; layers &= layers - 1) {
+        Tree& t = trees_[static_cast<std::size_t>(__builtin_ctz(layers))];
+        if (t.stale) refresh(t);
+        t.dbvt.rayTestInternal(t.dbvt.m_root, from, to, inverse, signs, length, none, none, stack_, visitor);
+    }
+}
+
+}  // namespace hound::physics
