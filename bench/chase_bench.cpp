@@ -447,7 +447,7 @@ int run(const Layout& layout, int n) {
     params.maxSpeed = kAgentSpeed;
     params.collisionQueryRange = 0.5f * 3;  // no avoidance: only neighbours that touch
     params.pathOptimizationRange = 0.5f * 30;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
     std::vector<int> agents;
     for (auto& b : animals) {
         btVector3 p = b->getWorldTransform().getOrigin();

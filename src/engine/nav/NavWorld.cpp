@@ -253,12 +253,14 @@ void NavWorld::addAgent(NavMeshAgent& component) {
     rec->wantsDestination = component.destination != Vec3(0);
     component.record = rec.get();
     agents_.push_back(std::move(rec));
+    ++unplaced_;
 }
 
 void NavWorld::removeAgent(NavMeshAgent& component) {
     AgentRecord* a = component.record;
     component.record = nullptr;
     detach(*a);
+    --unplaced_;
     std::erase_if(agents_, [a](const auto& r) { return r.get() == a; });
 }
 
@@ -269,6 +271,7 @@ void NavWorld::detach(AgentRecord& a) {
     a.mesh = nullptr;
     a.index = -1;
     a.arrived = false;
+    ++unplaced_;
 }
 
 void NavWorld::configure(AgentRecord& a, bool force) {
@@ -286,7 +289,11 @@ void NavWorld::configure(AgentRecord& a, bool force) {
     params.maxSpeed = c.isStopped ? 0 : c.speed;
     params.collisionQueryRange = queryRange(c);
     params.pathOptimizationRange = c.radius * 30;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // The corridor's corners already pull the path straight within it, and the topology
+    // is mended every half second; a visibility ray for every agent every step (what
+    // DT_CROWD_OPTIMIZE_VIS adds) costs more than it shortens paths that the game
+    // replans all the time anyway.
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
     if (c.obstacleAvoidanceType != ObstacleAvoidanceType::None) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     params.obstacleAvoidanceType = static_cast<unsigned char>(c.obstacleAvoidanceType);
     a.mesh->crowd->updateAgentParameters(a.index, &params);
@@ -321,6 +328,7 @@ bool NavWorld::place(AgentRecord& a, Vec3 feet, bool teleport) {
         a.mesh = &m;
         a.index = index;
         a.warned = false;
+        --unplaced_;
         a.arrived = false;
         m.agents.push_back(&a);
         configure(a, true);
@@ -409,8 +417,8 @@ void NavWorld::flush(bool warn) {
         if (!s) meshes_.erase(meshes_.begin() + static_cast<std::ptrdiff_t>(i));
         else ++i;
     }
-    for (auto& rec : agents_) {
-        AgentRecord& a = *rec;
+    for (std::size_t i = 0; unplaced_ > 0 && i < agents_.size(); ++i) {
+        AgentRecord& a = *agents_[i];
         if (a.mesh) continue;
         if (place(a, feetOf(*a.component), true) || !warn || a.warned) continue;
         NavMeshAgent& c = *a.component;

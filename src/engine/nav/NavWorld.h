@@ -96,6 +96,7 @@ private:
     std::vector<std::unique_ptr<MeshRecord>> meshes_;
     std::vector<std::unique_ptr<AgentRecord>> agents_;  // in the order they joined
     std::vector<Ref<NavMeshSurface>> pendingSurfaces_;
+    int unplaced_ = 0;  // agents not on a mesh
 };
 
 // The static colliders a surface is built from, as world-space triangles.

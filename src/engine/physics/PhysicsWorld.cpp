@@ -412,6 +412,11 @@ void PhysicsWorld::configureBody(BodyRecord& b) {
     body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
     body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
     body.setSleepingThresholds(a.sleepThreshold, a.sleepThreshold);
+    // A body that cannot turn has no gyroscopic torque to work out.
+    bool turns = (a.constraints & static_cast<unsigned>(RigidbodyConstraints::FreezeRotation)) !=
+                 static_cast<unsigned>(RigidbodyConstraints::FreezeRotation);
+    body.setFlags(turns ? body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                        : body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     body.updateInertiaTensor();
 }
 
