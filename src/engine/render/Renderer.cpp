@@ -187,20 +187,16 @@ struct Renderer::Gpu {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    // Uploads every instance of the frame in one go; draws then point into it.
+    // Uploads every instance of the frame in one go; draws then point into it. A
+    // fresh store each frame, so the driver need not wait for last frame's draws.
     void uploadInstances() {
         glBindBuffer(GL_ARRAY_BUFFER, instances.id());
-        std::size_t bytes = instanceData.size() * sizeof(InstanceData);
-        if (instanceData.size() > instanceCapacity) {
-            instanceCapacity = std::max<std::size_t>(instanceData.size(), instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(InstanceData)), nullptr,
-                         GL_STREAM_DRAW);
-        } else {
-            // A fresh store each frame: the driver need not wait for last frame's draws.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(InstanceData)), nullptr,
-                         GL_STREAM_DRAW);
-        }
-        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData.data());
+        if (instanceData.size() > instanceCapacity) instanceCapacity = std::max(instanceData.size(), instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(InstanceData)), nullptr,
+                     GL_STREAM_DRAW);
+        if (!instanceData.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceData.size() * sizeof(InstanceData)),
+                            instanceData.data());
     }
 };
 
