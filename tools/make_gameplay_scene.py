@@ -125,27 +125,42 @@ def animal(kind, name, x, z, level):
         {"type": "FloatingHealthBars", "HealthImage": bar + "/Fill:Image", "FloatingHealths": bar},
         {"type": "DamageManager", "deadbody": ["templates/%sRemains.json" % kind]},
     ], [
-        obj("Model", [{"type": "Animation", "clips": ["models/animal.glb#idle", "models/animal.glb#run",
-                                                      "models/animal.glb#attack"],
-                       "clip": "models/animal.glb#idle", "playAutomatically": True}], body_parts(colour, k)),
+        model([{"type": "Animation", "clips": ["models/animal.glb#idle", "models/animal.glb#run",
+                                                "models/animal.glb#attack"],
+                "clip": "models/animal.glb#idle", "playAutomatically": True}], colour, k),
         obj("RayCube", position=[0, 0.8 * k, 0.9 * k]),
     ], tag=kind, layer="Animals", position=[x, 0, z], rotation=[0, 180, 0])
 
 
-def legs(colour, k):
-    """Four legs beside the body (the clips move the body, the legs stand)."""
-    return [obj("Leg %s" % name, [shape("Cylinder", colour + [1])], position=[x * 0.28 * k, 0.3 * k, z * 0.45 * k],
-                scale=[0.16 * k, 0.3 * k, 0.16 * k])
-            for name, x, z in (("FL", -1, 1), ("FR", 1, 1), ("BL", -1, -1), ("BR", 1, -1))]
+def body_parts(colour, k, dark=None, dog=False):
+    """The model of an animal or a dog: the rig the clips move (Body > Head, Tail,
+    at the rest pose of models/animal.glb and models/dog.glb) with shapes hung
+    below it, all at unit size under a model scaled by `k`."""
+    dark = (dark or [c * 0.6 for c in colour]) + [1]
+    coat = colour + [1]
+    torso = [obj("Torso", [shape("Capsule", coat)], rotation=[90, 0, 0], scale=[0.55, 0.6, 0.5])]
+    torso += [obj("Leg %s" % side, [shape("Cylinder", dark)], position=[x, -0.5, z], scale=[0.12, 0.3, 0.12])
+              for side, x, z in (("FL", -0.17, 0.4), ("FR", 0.17, 0.4), ("BL", -0.17, -0.4), ("BR", 0.17, -0.4))]
+    head = [obj("Skull", [shape("Box", coat)], scale=[0.34, 0.32, 0.36])]
+    if dog:
+        head += [obj("Snout", [shape("Box", dark)], position=[0, -0.07, 0.22], scale=[0.18, 0.15, 0.2]),
+                 obj("Nose", [shape("Sphere", [0.05, 0.05, 0.05, 1])], position=[0, -0.03, 0.32],
+                     scale=[0.07, 0.06, 0.05])]
+        head += [obj("Ear %s" % side, [shape("Box", dark)], position=[x, 0.2, -0.06], scale=[0.08, 0.14, 0.05],
+                     rotation=[0, 0, r]) for side, x, r in (("L", -0.12, 12), ("R", 0.12, -12))]
+    else:
+        head += [obj("Snout", [shape("Box", dark)], position=[0, -0.06, 0.22], scale=[0.2, 0.16, 0.18])]
+    tail = [obj("Brush", [shape("Cylinder", dark)], position=[0, 0.05, -0.1], rotation=[-50, 0, 0],
+                scale=[0.06, 0.2, 0.06])]
+    return [obj("Body", [], torso + [
+        obj("Head", [], head, position=[0, 0.35, 0.75]),
+        obj("Tail", [], tail, position=[0, 0.2, -0.7]),
+    ], position=[0, 0.8, 0])], [k, k, k]
 
 
-def body_parts(colour, k, dark=None):
-    dark = dark or [c * 0.6 for c in colour]
-    return legs(dark, k) + [obj("Body", [shape("Capsule", colour + [1])], [
-        obj("Head", [shape("Box", colour + [1])], position=[0, 0.35 * k, 0.75 * k], scale=[0.45 * k, 0.45 * k, 0.55 * k]),
-        obj("Tail", [shape("Cylinder", dark + [1])], position=[0, 0.2 * k, -0.7 * k], scale=[0.12 * k, 0.3 * k, 0.12 * k],
-            rotation=[60, 0, 0]),
-    ], position=[0, 0.8 * k, 0], rotation=[90, 0, 0], scale=[0.9 * k, 0.8 * k, 0.7 * k])]
+def model(components, colour, k, dark=None, dog=False):
+    parts, scale = body_parts(colour, k, dark, dog)
+    return obj("Model", components, parts, scale=scale)
 
 
 TREES = [(-20, 4), (-26, 18), (16, -4), (30, 14), (-6, 40), (22, 44), (-34, 36), (38, -24), (-40, -16),
@@ -155,7 +170,7 @@ TREES = [(-20, 4), (-26, 18), (16, -4), (30, 14), (-6, 40), (22, 44), (-34, 36),
 def remains(kind):
     colour, k, _ = KINDS[kind]
     grey = [c * 0.55 for c in colour]
-    return obj("%s Remains" % kind, [], [obj("Model", [], body_parts(grey, k, [c * 0.4 for c in colour]))],
+    return obj("%s Remains" % kind, [], [model([], grey, k, [c * 0.4 for c in colour])],
                tag="Untagged", layer="Default")
 
 
@@ -234,7 +249,7 @@ def dog(i, name, colour):
         {"type": "EatFood", "BarEat": "HUD/PlayScreen/Meal/Fill:Image", "EatFullBar": "HUD/PlayScreen/Meal",
          "EatBtn": "HUD/PlayScreen/EatButton", "foodsnd": "sounds/eat.wav"},
     ], [
-        obj("Model", [{"type": "Animator", "controller": "anim/dog.controller.json"}], body_parts(colour, 0.8)),  # 0
+        model([{"type": "Animator", "controller": "anim/dog.controller.json"}], colour, 0.8, dog=True),  # 0
         obj("GroundRayPoint", position=[0, 1.0, 0]),                                                  # 1
         obj("RayPoint Front", position=[0, 0.7, 0.6]),                                                # 2
         obj("RayPoint Left", position=[-0.3, 0.7, 0.5], rotation=[0, -12, 0]),                        # 3

@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_gameplay_scene import ROOT, body_parts, image, labelled_button, obj, shape, text, ui, write  # noqa: E402
+from make_gameplay_scene import ROOT, image, labelled_button, obj, shape, text, ui, write  # noqa: E402
 
 MENU = "MenuManager:Menu"
 LEVELS = 15

@@ -5,7 +5,7 @@ the animals (the scene gives each part its shape and colour).
 
     /usr/bin/python3 tools/make_placeholder_models.py [assets_dir]   (default assets)
 
-animal.glb  Body > Head, Tail: idle (2 s), run (0.5 s), attack (0.6 s), death (1 s)
+animal.glb  Body > Head, Tail (a rig: no meshes): idle (2 s), run (0.5 s), attack (0.6 s), death (1 s)
 dog.glb     Body > Head, Tail: idle, run, attack, attack2, spattack, hit, death, sleep
 shake.glb   "." (the animated object itself): still (1 s), shake (0.3 s), for the camera shake
 intro.glb   "." : fly (4 s), the start camera's sweep down behind the dog's start
@@ -19,8 +19,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_anim_fixtures import Glb, clip, quat_axis  # noqa: E402
 
-# Rest pose of the parts, metres from their parent (glTF space: +Z forward).
-BODY, HEAD, TAIL = (0.0, 0.0, 0.0), (0.0, 0.35, 0.75), (0.0, 0.2, -0.7)
+# Rest pose of the rig, metres from its parent (glTF space: +Z forward): the body's
+# pivot at the middle of the torso, the head and tail on it. The scene hangs the
+# shapes below these nodes and scales the whole model to each animal's size.
+BODY, HEAD, TAIL = (0.0, 0.8, 0.0), (0.0, 0.35, 0.75), (0.0, 0.2, -0.7)
 
 
 def keys(duration, count, f):
@@ -48,6 +50,10 @@ def fall(degrees):
     return lambda u: quat_axis(degrees * min(1.0, u * 1.5), (0, 0, 1))
 
 
+def slump(drop):
+    return lambda u: (BODY[0], BODY[1] - drop * min(1.0, u * 1.5), BODY[2])
+
+
 def model(path, clips):
     g = Glb()
     g.gltf["nodes"] = [
@@ -71,7 +77,7 @@ def animal_clips():
         ("idle", 2.0, [(1, "rotation", nod(6, 1), "VEC4"), (2, "rotation", wag(10, 2), "VEC4")]),
         ("run", 0.5, [(0, "translation", bob(0.15, 2), "VEC3"), (1, "rotation", nod(10, 2), "VEC4")]),
         ("attack", 0.6, [(1, "translation", lunge(0.35), "VEC3")]),
-        ("death", 1.0, [(0, "rotation", fall(90), "VEC4")]),
+        ("death", 1.0, [(0, "rotation", fall(90), "VEC4"), (0, "translation", slump(0.4), "VEC3")]),
     ]
 
 
