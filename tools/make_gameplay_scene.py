@@ -192,10 +192,13 @@ def level(n):
     animal_objects = [animal(kind, name, x, z, n) for kind, name, x, z in named(animals)]
     environment = [
         obj("Ground", [{"type": "TerrainCollider", "size": [GROUND, 2, GROUND], "samplesX": SAMPLES,
-                        "samplesZ": SAMPLES, "heights": heights()}],
-            [obj("Grass", [shape("Plane", [0.32, 0.52, 0.22, 1], castShadows=False)],
-                 position=[GROUND / 2, 0.2, GROUND / 2], scale=[GROUND / 10, 1, GROUND / 10])],
+                        "samplesZ": SAMPLES, "heights": heights()},
+                       {"type": "TerrainRenderer", "flatColor": [0.34, 0.55, 0.22, 1], "slopeColor": [0.42, 0.5, 0.25, 1],
+                        "steepColor": [0.45, 0.42, 0.36, 1]}],
             layer="World", position=[-GROUND / 2, 0, -GROUND / 2]),
+        # Meadow beyond the hills, so that the land runs on to the horizon.
+        obj("Far Meadow", [shape("Plane", [0.3, 0.5, 0.2, 1], castShadows=False)], position=[0, 0.1, 0],
+            scale=[80, 1, 80]),
     ]
     for i, (x, z, s) in enumerate(OBSTACLES):
         environment.append(obj("Rock %d" % (i + 1), [{"type": "BoxCollider", "size": [1, 1, 1]},
@@ -345,6 +348,9 @@ def hud():
         labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", "Dogs/Dog 0:CrocodileController", method,
                         (0.7, 0.2, 0.15, 0.95))], active=False)
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1280, 720]},
+                       {"type": "GamepadButtons", "south": "HUD/PlayScreen/AttackButton:Button",
+                        "east": "HUD/PlayScreen/SpAttackButton:Button", "west": "HUD/PlayScreen/EatButton:Button",
+                        "start": "HUD/PlayScreen/PauseButton:Button"},
                        {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/click.wav"},
                        {"type": "GraphicsControls",
                         "Cleared": "HUD/Cleared", "Failed": "HUD/Failed", "Paused": "HUD/Paused",
