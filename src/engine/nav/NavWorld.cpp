@@ -199,7 +199,8 @@ void NavWorld::build(NavMeshSurface& surface) {
     }
     m->mesh = dtAllocNavMesh();
     if (!m->mesh || dtStatusFailed(m->mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        if (!m->mesh) dtFree(data);
+        // A mesh that refuses the data does not take it.
+        dtFree(data);
         dtFreeNavMesh(m->mesh);
         m->mesh = nullptr;
         if (fromCache) {

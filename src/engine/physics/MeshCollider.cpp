@@ -1,18 +1,44 @@
 #include "engine/physics/MeshCollider.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Field.h"
 
 namespace hound {
+
+namespace {
+
+// Every mesh of `model` in its rest pose, in the model's own space.
+void modelTriangles(const Model& model, std::vector<Vec3>& out, std::vector<int>& triangles) {
+    std::vector<Mat4> world(model.nodes.size());
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+        const Model::Node& n = model.nodes[i];
+        Mat4 local = trs(n.position, n.rotation, n.scale);
+        world[i] = n.parent >= 0 ? world[static_cast<std::size_t>(n.parent)] * local : local;
+        if (n.mesh < 0) continue;
+        for (const Model::Primitive& p : model.meshes[static_cast<std::size_t>(n.mesh)].primitives) {
+            int base = static_cast<int>(out.size());
+            for (Vec3 v : p.positions) out.push_back(Vec3(world[i] * Vec4(v, 1)));
+            for (std::uint32_t index : p.indices) triangles.push_back(base + static_cast<int>(index));
+        }
+    }
+}
+
+}  // namespace
 
 void MeshCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
     v("convex", convex);
     v("vertices", vertices);
     v("triangles", triangles);
+    v("model", model);
 }
 
 std::optional<FieldError> MeshCollider::checkFields() const {
-    if (vertices.empty()) return FieldError{"vertices", "a mesh collider needs a mesh: no vertices given"};
+    if (model && !vertices.empty()) return FieldError{"model", "give the mesh inline or as a model, not both"};
+    if (model) return Collider::checkFields();
+    if (vertices.empty())
+        return FieldError{"vertices", "a mesh collider needs a mesh: vertices and triangles, or a model"};
     if (convex) {
         if (vertices.size() < 3) return FieldError{"vertices", "a convex mesh needs at least 3 vertices"};
     } else {
@@ -31,8 +57,34 @@ std::optional<FieldError> MeshCollider::checkFields() const {
 ColliderGeometry MeshCollider::geometry() const {
     ColliderGeometry g;
     g.kind = convex ? ColliderGeometry::Kind::ConvexHull : ColliderGeometry::Kind::TriangleMesh;
-    g.vertices = vertices;
-    g.triangles = triangles;
+    if (!vertices.empty()) {
+        g.vertices = vertices;
+        g.triangles = triangles;
+        return g;
+    }
+    // A model, else what the object's renderer draws: taken once, again when it changes.
+    const void* from = model.get();
+    int shape = -1;
+    const MeshRenderer* renderer = from ? nullptr : GetComponent<MeshRenderer>();
+    if (renderer) {
+        from = renderer->model.get();
+        if (!from) shape = static_cast<int>(renderer->shape);
+    }
+    if (from != takenFrom_ || shape != takenShape_) {
+        takenFrom_ = from;
+        takenShape_ = shape;
+        takenVertices_.clear();
+        takenTriangles_.clear();
+        if (from) {
+            modelTriangles(*static_cast<const Model*>(from), takenVertices_, takenTriangles_);
+        } else if (shape > 0) {
+            MeshData mesh = makePrimitive(static_cast<PrimitiveShape>(shape));
+            for (const Vertex& v : mesh.vertices) takenVertices_.push_back(v.position);
+            for (std::uint32_t i : mesh.indices) takenTriangles_.push_back(static_cast<int>(i));
+        }
+    }
+    g.vertices = takenVertices_;
+    g.triangles = takenTriangles_;
     return g;
 }
 

@@ -230,6 +230,16 @@ TEST_F(Bodies, bodies_and_colliders_added_at_run_time_fall_as_pieces_of_a_broken
     EXPECT_GT(at("Shard").y, 0.0f);  // on the floor, not through it
 }
 
+TEST_F(Bodies, a_mesh_collider_added_without_a_mesh_takes_the_shape_its_object_draws) {
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Piece", "position": [0, 3, 0], "components": [{"type": "MeshRenderer", "shape": "Box"}]}]})");
+    GameObject& piece = object("Piece");
+    piece.AddComponent<MeshCollider>()->convex = true;
+    piece.AddComponent<Rigidbody>();
+    frames(150);
+    EXPECT_NEAR(at("Piece").y, 0.5f, 0.03f);  // the renderer's box is 1 m across
+}
+
 TEST_F(Bodies, a_switched_off_collider_stops_colliding_and_comes_back_when_switched_on) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
         {"name": "Ball", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})");

@@ -98,6 +98,19 @@ TEST_F(HeightFieldAssets, a_terrain_reads_its_heights_from_a_height_field_file) 
     EXPECT_NEAR(at("Ball").y, 2 + up, 0.03f);
 }
 
+TEST_F(HeightFieldAssets, a_mesh_collider_takes_its_triangles_from_a_model) {
+    // The fir tree: a trunk under three cones of 16 faces; the middle cone (1.15 m to its
+    // corners at 2.1 m, 1.7 m tall, a face straight out along +x) is the highest
+    // surface 1 m out from the trunk.
+    loadOrFail(R"({"objects": [{"name": "Fir", "components": [{"type": "MeshCollider", "model": "models/tree.glb"}]}]})");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(1, 10, 0), Vec3(0, -1, 0), hit));
+    float faceOut = 1.15f * std::cos(kPi / 16);
+    EXPECT_NEAR(hit.point.y, 2.1f + 1.7f * (1 - 1 / faceOut), 0.002f);
+    EXPECT_GT(hit.normal.y, 0.5f);
+    EXPECT_FALSE(Physics::Raycast(Vec3(2, 10, 0), Vec3(0, -1, 0), hit)) << "wider than the widest cone";
+}
+
 class LayerMatrix : public PhysicsTest {};
 
 TEST_F(LayerMatrix, layers_told_not_to_collide_pass_through_each_other) {
