@@ -43,17 +43,19 @@ float signedDistance(const btVector3& p, const btVector3& h, btVector3& normal) 
 CapsuleBoxAlgorithm::CapsuleBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                          const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                          bool boxFirst)
-    : btActivatingCollisionAlgorithm(ci, body0, body1), boxFirst_(boxFirst) {
-    if (m_dispatcher->needsCollision(body0->getCollisionObject(), body1->getCollisionObject()))
+    : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(ci.m_manifold), boxFirst_(boxFirst) {
+    if (!manifold_ && m_dispatcher->needsCollision(body0->getCollisionObject(), body1->getCollisionObject())) {
         manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+        ownsManifold_ = true;
+    }
 }
 
 CapsuleBoxAlgorithm::~CapsuleBoxAlgorithm() {
-    if (manifold_) m_dispatcher->releaseManifold(manifold_);
+    if (ownsManifold_) m_dispatcher->releaseManifold(manifold_);
 }
 
 void CapsuleBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
-    if (manifold_) manifolds.push_back(manifold_);
+    if (ownsManifold_) manifolds.push_back(manifold_);
 }
 
 // The capsule is a segment with a radius. The distance from the box to a point of
@@ -126,7 +128,7 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     contact(deepest);
     if (deepest > 0.05f) contact(0);
     if (deepest < 0.95f) contact(1);
-    result->refreshContactPoints();
+    if (ownsManifold_) result->refreshContactPoints();
 }
 
 btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,

@@ -32,6 +32,7 @@ public:
 
 private:
     btPersistentManifold* manifold_ = nullptr;
+    bool ownsManifold_ = false;  // a compound shape shares its own with its parts
     bool boxFirst_;
 };
 

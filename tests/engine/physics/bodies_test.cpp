@@ -214,6 +214,19 @@ TEST_F(Bodies, a_collider_on_a_child_counts_for_the_parent_body) {
     EXPECT_EQ(hit.transform(), &object("Cart").transform());
 }
 
+TEST_F(Bodies, a_body_of_two_capsules_lies_flat_on_a_box) {
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Sledge", "position": [0, 3, 0], "components": [{"type": "Rigidbody"}], "children": [
+            {"name": "Left", "position": [0, 0, -0.6], "components": [
+                {"type": "CapsuleCollider", "radius": 0.3, "height": 2, "direction": "X"}]},
+            {"name": "Right", "position": [0, 0, 0.6], "components": [
+                {"type": "CapsuleCollider", "radius": 0.3, "height": 2, "direction": "X"}]}]}]})");
+    frames(200);
+    EXPECT_NEAR(at("Sledge").y, 0.3f, 0.03f);
+    EXPECT_GT(std::fabs(object("Sledge").transform().rotation().w), 0.999f);
+    EXPECT_LT(glm::length(body("Sledge").velocity), 0.05f);
+}
+
 TEST_F(Bodies, bodies_and_colliders_added_at_run_time_fall_as_pieces_of_a_broken_prop) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
         {"name": "Vase", "position": [0, 2, 0], "children": [{"name": "Shard", "position": [1, 0, 0]}]}]})");
