@@ -46,7 +46,7 @@ class Collider : public Behaviour {
 public:
     // A trigger reports what enters and leaves it (OnTriggerEnter/Exit) and stops nothing.
     bool isTrigger = false;
-    // Surface: a pair's friction is the product of both, its restitution the larger.
+    // Surface: a pair's friction and bounciness are the products of both sides'.
     // A body with several colliders uses its first collider's surface.
     float friction = 0.6f;
     float bounciness = 0;  // 0..1
