@@ -42,6 +42,12 @@ btVector3 angularFactor(unsigned c) {
 // Bullet's hull shapes grow by their margin; ours keep close to the given points.
 constexpr float kHullMargin = 0.01f;
 
+// The broadphase is sweep and prune, its pools sized once: room for this many bodies
+// and standalone colliders at once, within this box (metres; a thing beyond it still
+// collides, but is sorted as if it stood at the edge).
+constexpr unsigned kMaxObjects = 32768;
+const btVector3 kWorldMin(-5000, -1000, -5000), kWorldMax(5000, 1000, 5000);
+
 }  // namespace
 
 // Pairs Bullet may test: layers that collide, something that moves in the pair,
@@ -67,8 +73,9 @@ PhysicsWorld::PhysicsWorld() {
     boxCapsule_.m_swapped = true;
     dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox_);
     dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule_);
-    broadphase_ = std::make_unique<bt32BitAxisSweep3>(btVector3(-5000, -1000, -5000), btVector3(5000, 1000, 5000), 32768,
-                                                      nullptr, true);
+    // Most things move a little each step and keep their neighbours: sweep and prune
+    // follows that for the cost of the moves alone.
+    broadphase_ = std::make_unique<bt32BitAxisSweep3>(kWorldMin, kWorldMax, kMaxObjects, nullptr, true);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
@@ -272,6 +279,8 @@ void PhysicsWorld::placeStandalone(ColliderRecord& c) {
     if (c.tag.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o->setCollisionFlags(flags);
     int layer = c.tag.layer;
+    HOUND_ASSERT(world_->getNumCollisionObjects() + 1 < static_cast<int>(kMaxObjects),
+                 "more bodies and static colliders than the physics broadphase has room for (kMaxObjects)");
     world_->addCollisionObject(o.get(), static_cast<int>(1u << layer),
                                static_cast<int>(collisionMatrix[static_cast<std::size_t>(layer)]));
     // Static things sleep: they are tested only against what moves.
@@ -423,6 +432,8 @@ void PhysicsWorld::configureBody(BodyRecord& b) {
 void PhysicsWorld::addToWorld(BodyRecord& b) {
     if (b.inWorld) return;
     int layer = b.applied.layer;
+    HOUND_ASSERT(world_->getNumCollisionObjects() + 1 < static_cast<int>(kMaxObjects),
+                 "more bodies and static colliders than the physics broadphase has room for (kMaxObjects)");
     world_->addRigidBody(b.body.get(), static_cast<int>(1u << layer),
                          static_cast<int>(collisionMatrix[static_cast<std::size_t>(layer)]));
     bool neverSleeps = b.applied.kinematic || b.applied.sleepThreshold <= 0;
