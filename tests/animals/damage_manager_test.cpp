@@ -206,7 +206,9 @@ TEST_F(Remains, an_index_that_names_no_template_leaves_the_animal_in_place_flagg
         frames(framesFor(1.2));
         EXPECT_EQ(scoreLines(), c.score ? 1 : 0);
         const bool made = *c.made != '\0';
-        if (made) EXPECT_EQ(roots(c.made).size(), 1u);
+        if (made) {
+            EXPECT_EQ(roots(c.made).size(), 1u);
+        }
         EXPECT_TRUE(roots("Wolf Remains").size() + roots("Wolf Remains B").size() + roots("Odd Remains").size() ==
                     (made ? 1u : 0u));
         EXPECT_EQ(object("Wolf").activeSelf(), !made);

@@ -162,7 +162,9 @@ TEST_F(Targeting, the_attack_hints_of_levels_1_and_2_freeze_the_dog_facing_its_e
         EXPECT_EQ(active("HUD/Canvas/AttackHint"), c.attackHint) << what;
         EXPECT_EQ(active("HUD/Canvas/SpAttackHint"), c.spAttackHint) << what;
         EXPECT_EQ(active("HUD/Canvas/PlayScreen"), !hint) << what;
-        if (c.level <= 2) EXPECT_FLOAT_EQ(dog().rangeDistanc, c.distance) << what;
+        if (c.level <= 2) {
+            EXPECT_FLOAT_EQ(dog().rangeDistanc, c.distance) << what;
+        }
         if (hint) {
             EXPECT_NEAR(yaw(), 90, 1e-3f) << what << ": facing the Wolf";
             EXPECT_EQ(joystick().Direction(), Vec2(0)) << what << ": the stick is put back to rest";
@@ -279,7 +281,9 @@ TEST_F(Targeting, from_35_units_the_glide_closes_a_quarter_of_the_gap_per_second
         ++frame;
         gap = gapTo("Wolf");
         EXPECT_NEAR(gap / before, 1 - 0.02f * 0.25f, 1e-4f) << "frame " << frame;
-        if (dog().magnitude == 1) EXPECT_GE(gap, 10) << "frame " << frame;
+        if (dog().magnitude == 1) {
+            EXPECT_GE(gap, 10) << "frame " << frame;
+        }
     }
     EXPECT_LT(gap, 10);
     EXPECT_TRUE(triggered("SPAttack"));

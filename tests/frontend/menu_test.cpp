@@ -171,7 +171,9 @@ TEST(MenuLevelSelected, stands_five_real_seconds_then_follows_the_load_into_the_
             break;
         }
         const float bar = loadingBar(d);
-        if (d["realTime"].get<double>() <= shownAt + 5.0) EXPECT_FLOAT_EQ(bar, 0.0f) << d["realTime"];
+        if (d["realTime"].get<double>() <= shownAt + 5.0) {
+            EXPECT_FLOAT_EQ(bar, 0.0f) << d["realTime"];
+        }
         EXPECT_GE(bar, last) << d["realTime"];
         between = between || (bar > 0 && bar < 1);
         last = bar;

@@ -78,7 +78,9 @@ TEST_F(Ads, interstitials_are_withheld_below_the_memory_threshold) {
         const std::size_t before = adCalls().size();
         ads().ShowInterstitialAd();
         EXPECT_EQ(callsSince(before).size(), c.asked ? 1u : 0u) << c.memoryMB;
-        if (c.asked) EXPECT_EQ(adCalls().back().call, "interstitial.load");
+        if (c.asked) {
+            EXPECT_EQ(adCalls().back().call, "interstitial.load");
+        }
     }
 }
 

@@ -85,7 +85,11 @@ std::string componentPath(const Component& component) {
         ++count;
     }
     std::string out = objectPath(g) + ":" + cls;
-    if (count > 1) out += "[" + std::to_string(index) + "]";
+    if (count > 1) {
+        out += '[';
+        out += std::to_string(index);
+        out += ']';
+    }
     return out;
 }
 
