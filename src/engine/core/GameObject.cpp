@@ -60,14 +60,27 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
         searchActive([&](GameObject& g) { return g.name() == nameOrPath ? (result = &g, true) : false; });
         return result;
     }
-    // A path from a root: "HUD/Panels/Paused".
+    // A path from a root: "HUD/Panels/Paused". Only active objects count at every
+    // step, so an inactive namesake earlier among its siblings does not hide an
+    // active one.
+    auto below = [](auto& self, GameObject& at, std::string_view rest) -> GameObject* {
+        if (rest.empty()) return &at;
+        std::size_t slash = rest.find('/');
+        std::string_view name = rest.substr(0, slash);
+        std::string_view after = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        for (Transform* c : at.transform().children()) {
+            GameObject& child = c->gameObject();
+            if (child.name() != name || !child.activeInHierarchy()) continue;
+            if (GameObject* found = self(self, child, after)) return found;
+        }
+        return nullptr;
+    };
     std::size_t slash = nameOrPath.find('/');
     std::string_view rootName = nameOrPath.substr(0, slash);
     for (Scene* scene : engine().world.loadedScenes())
         for (GameObject* root : scene->roots()) {
             if (root->name() != rootName || !root->activeInHierarchy()) continue;
-            Transform* t = root->transform().Find(nameOrPath.substr(slash + 1));
-            if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+            if (GameObject* found = below(below, *root, nameOrPath.substr(slash + 1))) return found;
         }
     return nullptr;
 }

@@ -246,6 +246,7 @@ protected:
 TEST_F(Finding, by_name_and_path_only_active_objects) {
     EXPECT_EQ(GameObject::Find("Wolf"), &object("Pack/Wolf[1]"));
     EXPECT_EQ(GameObject::Find("Pack/Cub"), &object("Pack/Cub"));
+    EXPECT_EQ(GameObject::Find("Pack/Wolf"), &object("Pack/Wolf[1]"));  // past the inactive namesake
     EXPECT_EQ(GameObject::Find("Dog"), &object("Dog"));
     EXPECT_EQ(GameObject::Find("Bear"), nullptr);
     EXPECT_EQ(GameObject::Find("Sleeping/Bear"), nullptr);
