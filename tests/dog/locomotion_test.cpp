@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DogTest.h"
+#include "engine/platform/Platform.h"
 
 namespace hound::test {
 namespace {
@@ -113,6 +114,48 @@ TEST_F(Locomotion, keyboard_axes_move_the_dog_and_a_diagonal_has_length_root_2) 
     }
     // And it eases faster: after 20 frames the diagonal is ahead of a single key.
     EXPECT_GT(easedSpeeds(std::sqrt(2.0f), 20)[19], easedSpeeds(1, 20)[19]);
+}
+
+TEST_F(Locomotion, on_a_desktop_a_held_movement_key_steers_the_touch_dog_and_the_stick_does_otherwise) {
+    struct Case {
+        const char* what;
+        DeviceType device;
+        InputDevice inputBy;
+        std::vector<Key> keys;
+        std::optional<Vec2> stick;
+        Vec3 movement;
+    } cases[] = {
+        {"W on a desktop", DeviceType::Desktop, InputDevice::Touch, {Key::W}, std::nullopt, {0, 0, 1}},
+        {"the stick on a desktop", DeviceType::Desktop, InputDevice::Touch, {}, Vec2(1, 0), {1, 0, 0}},
+        {"a key and the stick at once", DeviceType::Desktop, InputDevice::Touch, {Key::Left}, Vec2(0, 1), {-1, 0, 0}},
+        {"opposite keys", DeviceType::Desktop, InputDevice::Touch, {Key::A, Key::D}, Vec2(0, 1), {0, 0, 0}},
+        {"a handheld's keys", DeviceType::Handheld, InputDevice::Touch, {Key::W}, Vec2(1, 0), {1, 0, 0}},
+        {"the stick of a keyboard dog", DeviceType::Desktop, InputDevice::MouseKeyboard, {}, Vec2(1, 0), {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        restart();
+        loadField();
+        engine().system<Platform>().deviceType = c.device;
+        dog().inputBy = c.inputBy;
+        for (Key k : c.keys) key(k, true);
+        if (c.stick) stick(c.stick);
+        const std::vector<float> speeds = easedSpeeds(glm::length(c.movement), 20);
+        frames(20);
+        expectNear(dog().movement, c.movement, 0, c.what);
+        expectNear(flatVelocity(), c.movement * speeds[18], 1e-3f, c.what);
+        EXPECT_EQ(dog().inputBy, c.inputBy) << c.what;
+    }
+
+    // Letting go of the key hands the dog back to the stick that is still held.
+    restart();
+    loadField();
+    key(Key::Up, true);
+    stick(Vec2(1, 0));
+    frames(2);
+    expectNear(dog().movement, Vec3(0, 0, 1), 0, "the key");
+    key(Key::Up, false);
+    frames(1);
+    expectNear(dog().movement, Vec3(1, 0, 0), 0, "the stick again");
 }
 
 TEST_F(Locomotion, letting_go_of_the_stick_stops_the_dog_in_the_same_frame) {
