@@ -38,7 +38,7 @@ void levelslection::Awake() { instance = this; }
 
 void levelslection::Start() {
     player = &GameObject::FindWithTag("Player")->transform();
-    const int level = engine().store().get(prefs::kCurrentLevel);
+    const int level = levelToPlay();
     for (std::size_t i = 0; i < levelsIndex.size(); ++i) {
         engine().log.line("current level is beofre conditoin" + std::to_string(level));
         GameObject& levelObject = *levelsIndex[i];
@@ -56,6 +56,20 @@ void levelslection::Start() {
         spAttackBtn->SetActive(level != 1);
         engine().log.line("current level is " + std::to_string(level));
     }
+}
+
+int levelslection::levelToPlay() {
+    SettingsStore& saved = engine().store();
+    const int level = saved.get(prefs::kCurrentLevel);
+    const int levels = static_cast<int>(levelsIndex.size());
+    if (level >= 1 && level <= levels) return level;
+    // No level chosen (a first start straight into this scene) or a saved value
+    // this scene has no level for: the first level, and every reader of
+    // "currentLevel" (events, hints, the unlock, the next button) sees it too.
+    engine().log.alert("\"currentLevel\" is " + std::to_string(level) + ", not a level from 1 to " +
+                       std::to_string(levels) + ": level 1 is played");
+    saved.set(prefs::kCurrentLevel, 1);
+    return 1;
 }
 
 void levelslection::Update() {

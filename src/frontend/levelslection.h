@@ -30,6 +30,11 @@ public:
     void Start() override;
     void Update() override;
     void cameraanim();
+
+private:
+    // The level number in "currentLevel", put right first when this scene has no
+    // such level.
+    int levelToPlay();
 };
 
 }  // namespace hound
