@@ -61,13 +61,12 @@ void levelslection::Start() {
 int levelslection::levelToPlay() {
     SettingsStore& saved = engine().store();
     const int level = saved.get(prefs::kCurrentLevel);
-    const int levels = static_cast<int>(levelsIndex.size());
-    if (level >= 1 && level <= levels) return level;
+    if (level >= 1 && level <= prefs::kLevelCount) return level;
     // No level chosen (a first start straight into this scene) or a saved value
-    // this scene has no level for: the first level, and every reader of
+    // that is no level of the game: the first level, and every reader of
     // "currentLevel" (events, hints, the unlock, the next button) sees it too.
     engine().log.alert("\"currentLevel\" is " + std::to_string(level) + ", not a level from 1 to " +
-                       std::to_string(levels) + ": level 1 is played");
+                       std::to_string(prefs::kLevelCount) + ": level 1 is played");
     saved.set(prefs::kCurrentLevel, 1);
     return 1;
 }
@@ -78,12 +77,13 @@ void levelslection::Update() {
 }
 
 void levelslection::cameraanim() {
-    startAnim->gameObject().SetActive(false);
+    // Set with the end camera: a scene without levels has neither.
+    if (startAnim) startAnim->gameObject().SetActive(false);
     GraphicsControls& hud = *GraphicsControls::instance;
     hud.PlayerCam[static_cast<std::size_t>(Menu::DogsCounter)]->SetActive(true);
     hud.instructionPanel->SetActive(true);
     hud.skip->SetActive(false);
-    hud.source->Play();
+    hud.playClick();
 }
 
 }  // namespace hound

@@ -32,8 +32,8 @@ public:
     void cameraanim();
 
 private:
-    // The level number in "currentLevel", put right first when this scene has no
-    // such level.
+    // The level number in "currentLevel", put right first when it is no level of
+    // the game.
     int levelToPlay();
 };
 

@@ -74,8 +74,8 @@ TEST_F(Setup, a_saved_level_the_scene_does_not_hold_plays_level_one_with_one_war
         bool logOn;
     } cases[] = {
         {0, true},    // a first start with no level chosen
-        {4, true},    // one beyond the scene's three levels
-        {16, false},  // with the log switched off
+        {16, true},   // one beyond the last level
+        {99, false},  // with the log switched off
         {-2, true},
     };
     for (const Case& c : cases) {
