@@ -233,10 +233,12 @@ void CrocodileController::groundCheck() {
     if (Physics::Raycast(origin, -kUp, hit, Physics::kInfinity, groundLayer.value)) {
         normal = hit.normal;
         distanceToGround = origin.y - hit.point.y;
+        grounded = distanceToGround < minDistanceToGround;
+    } else {
+        // Nothing at all below: the dog is off the world and falls, whatever its
+        // last reading said. That reading and its normal stay as they were.
+        grounded = false;
     }
-    // A miss keeps the last ground distance: beyond the ray's reach the dog
-    // stays as grounded as it last was.
-    grounded = distanceToGround < minDistanceToGround;
 }
 
 void CrocodileController::Move() {

@@ -241,24 +241,49 @@ TEST_F(Locomotion, the_dog_turns_the_short_way_round_with_the_heading_smoother) 
     }
 }
 
-TEST_F(Locomotion, the_ground_ray_measures_the_height_and_keeps_its_last_reading_off_the_ground) {
+TEST_F(Locomotion, the_ground_ray_measures_the_height_and_with_nothing_below_the_dog_is_off_the_ground) {
     frames(5);
     EXPECT_TRUE(dog().grounded);
     EXPECT_NEAR(dog().distanceToGround, 0.5f, 0.02f);
     expectNear(dog().normal, kUp, 1e-4f, "flat ground");
+    const float standing = dog().distanceToGround;
 
-    // Lifted 3 units: the ray still meets the ground below, and the dog is off it.
+    // Beyond the field's edge nothing is below: not on the ground, though the last
+    // reading and its normal stay as they were.
     pinDog();
+    place("Dog", Vec3(1000, 0.5f, 0));
+    frames(1);
+    EXPECT_FALSE(dog().grounded);
+    EXPECT_EQ(dog().distanceToGround, standing);
+    expectNear(dog().normal, kUp, 0, "the last normal");
+
+    // Lifted 3 units over the field: the ray meets the ground below, and the dog is off it.
     place("Dog", Vec3(0, 3, 0));
     frames(1);
     EXPECT_FALSE(dog().grounded);
     EXPECT_NEAR(dog().distanceToGround, 3.5f, 1e-3f);
+}
 
-    // Beyond the field's edge nothing is below: the last reading stays in force.
-    place("Dog", Vec3(1000, 3, 0));
-    frames(3);
+TEST_F(Locomotion, a_dog_that_runs_off_the_edge_of_the_world_falls_without_being_pushed_on) {
+    // Running along +X, the dog leaves the field at its edge (x = 200).
+    place("Dog", Vec3(196, 0, 0));
+    turnCamera(Vec3(0, 90, 0));
+    object("Dog").transform().setEulerAngles(Vec3(0, 90, 0));
+    stick(Vec2(0, 1));
+    int frame = 0;
+    while (position("Dog").x < 201 && frame < 200) {
+        frames(1);
+        ++frame;
+    }
+    ASSERT_LT(frame, 200) << "it reaches the edge";
+    frames(25);
     EXPECT_FALSE(dog().grounded);
-    EXPECT_NEAR(dog().distanceToGround, 3.5f, 1e-3f);
+    EXPECT_LT(body().velocity.y, -2.0f) << "it falls";
+    // No longer pushed: the speed it left with stays, only the physics acts on it.
+    const Vec3 leaving = flatVelocity();
+    turnCamera(Vec3(0, 0, 0));
+    frames(10);
+    expectNear(flatVelocity(), leaving, 1e-2f, "no new velocity off the ground");
 }
 
 TEST_F(Locomotion, before_the_first_ground_hit_only_the_heading_turns_the_dog) {

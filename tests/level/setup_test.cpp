@@ -68,7 +68,7 @@ TEST_F(Setup, the_end_of_the_start_animation_brings_the_dogs_camera_and_the_inst
     EXPECT_EQ(soundsFrom("HUD"), 1);
 }
 
-TEST_F(Setup, a_saved_level_the_scene_does_not_hold_plays_level_one_with_one_warning_on_stderr) {
+TEST_F(Setup, a_saved_level_that_is_no_level_of_the_game_plays_level_one_with_one_warning_on_stderr) {
     struct Case {
         int saved;
         bool logOn;
