@@ -17,6 +17,16 @@ protected:
     }
     Image& meal() { return image("HUD/Canvas/MealBar"); }
     Image& energy() { return image("HUD/Canvas/Energy"); }
+    // The field afresh, the dog pinned at the origin, the first two food items at
+    // `food` and `food1`, and one frame run: the choice is made.
+    void chooseBetween(Vec3 food, Vec3 food1) {
+        restart();
+        loadField();
+        pinDog();
+        place("Food", food);
+        place("Food (1)", food1);
+        frames(1);
+    }
     // Frames until the meal bar is full, at most `limit`.
     int fillUp(int limit = 200) {
         int n = 0;
@@ -71,12 +81,7 @@ TEST_F(Eating, of_two_items_in_reach_the_later_one_in_the_list_is_chosen) {
         {{0, 0, 4}, {1, 0, 0}},  // and nearer
     };
     for (const Case& c : cases) {
-        restart();
-        loadField();
-        pinDog();
-        place("Food", c.food);
-        place("Food (1)", c.food1);
-        frames(1);
+        chooseBetween(c.food, c.food1);
         EXPECT_TRUE(eater().eatfood);
         EXPECT_EQ(eater().value, 1);
     }
@@ -187,12 +192,7 @@ TEST_F(Eating, after_a_finish_the_rest_of_the_list_feeds_from_the_item_at_index_
         {"the first item out of reach", {20, 0, 0}, {0, 0, 4}, 1, 0, 0.1f, false},
     };
     for (const Case& c : cases) {
-        restart();
-        loadField();
-        pinDog();
-        place("Food", c.food);
-        place("Food (1)", c.food1);
-        frames(1);
+        chooseBetween(c.food, c.food1);
         ASSERT_EQ(eater().value, c.chosen) << c.what;
         meal().setFillAmount(1);  // full: the first entry of the next frame finishes the meal
         energy().setFillAmount(0.1f);
