@@ -77,7 +77,7 @@ void levelslection::Update() {
 }
 
 void levelslection::cameraanim() {
-    // Set with the end camera: a scene without levels has neither.
+    // Set with the end camera, when the scene holds the level in play.
     if (startAnim) startAnim->gameObject().SetActive(false);
     GraphicsControls& hud = *GraphicsControls::instance;
     hud.PlayerCam[static_cast<std::size_t>(Menu::DogsCounter)]->SetActive(true);
