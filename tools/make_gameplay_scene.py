@@ -47,6 +47,10 @@ OBSTACLES = [(-12, 16, 2.0), (10, 12, 1.5), (24, 30, 2.5), (-30, -4, 2.0), (6, -
 DOGS = [("Dog 0", [0.8, 0.6, 0.35]), ("Dog 1", [0.2, 0.2, 0.22]), ("Dog 2", [0.95, 0.9, 0.8]), ("Dog 3", [0.6, 0.3, 0.15])]
 GROUND = 120  # metres across each level's ground
 SAMPLES = 25
+# Invisible walls just inside the ground's edge keep the dog and the animals on it.
+WALL_INSET = 1     # metres from the ground's edge to a wall's inner face
+WALL_THICKNESS = 1
+WALL_HEIGHT = 8    # from 1 m below the ground, well above the biggest animal
 
 
 def obj(name, components=None, children=None, **keys):
@@ -187,6 +191,21 @@ def heights():
     return out
 
 
+def walls():
+    """Four boxes around the playable square |x|, |z| < GROUND / 2 - WALL_INSET."""
+    inner = GROUND / 2 - WALL_INSET
+    centre = inner + WALL_THICKNESS / 2
+    length = 2 * (inner + WALL_THICKNESS)
+    y = WALL_HEIGHT / 2 - 1
+    out = []
+    for name, x, z, size in (("North", 0, centre, [length, WALL_HEIGHT, WALL_THICKNESS]),
+                             ("South", 0, -centre, [length, WALL_HEIGHT, WALL_THICKNESS]),
+                             ("East", centre, 0, [WALL_THICKNESS, WALL_HEIGHT, length]),
+                             ("West", -centre, 0, [WALL_THICKNESS, WALL_HEIGHT, length])):
+        out.append(obj("Wall " + name, [{"type": "BoxCollider", "size": size}], layer="World", position=[x, y, z]))
+    return out
+
+
 def level(n):
     animals, food = LEVELS[n]
     animal_objects = [animal(kind, name, x, z, n) for kind, name, x, z in named(animals)]
@@ -200,6 +219,7 @@ def level(n):
         obj("Far Meadow", [shape("Plane", [0.3, 0.5, 0.2, 1], castShadows=False)], position=[0, 0.1, 0],
             scale=[80, 1, 80]),
     ]
+    environment += walls()
     for i, (x, z, s) in enumerate(OBSTACLES):
         environment.append(obj("Rock %d" % (i + 1), [{"type": "BoxCollider", "size": [1, 1, 1]},
                                                       shape("Box", [0.5, 0.48, 0.45, 1])],

@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
@@ -178,8 +179,12 @@ void CrocodileController::Update() {
     }
     showAttackHints();
 
-    if (inputBy == InputDevice::MouseKeyboard) {
-        const Input& in = engine().system<Input>();
+    const Input& in = engine().system<Input>();
+    // A desktop has keys besides the on-screen stick: while a movement key is
+    // held the keys steer the dog, and the stick does otherwise.
+    const bool keysSteer = inputBy == InputDevice::MouseKeyboard ||
+                           (engine().system<Platform>().deviceType == DeviceType::Desktop && in.axisKeyHeld());
+    if (keysSteer) {
         movement = Vec3(in.GetAxis("Horizontal"), 0, in.GetAxis("Vertical"));
     } else {
         const Vec2 stick = joystick->Direction();
@@ -228,10 +233,12 @@ void CrocodileController::groundCheck() {
     if (Physics::Raycast(origin, -kUp, hit, Physics::kInfinity, groundLayer.value)) {
         normal = hit.normal;
         distanceToGround = origin.y - hit.point.y;
+        grounded = distanceToGround < minDistanceToGround;
+    } else {
+        // Nothing at all below: the dog is off the world and falls, whatever its
+        // last reading said. That reading and its normal stay as they were.
+        grounded = false;
     }
-    // A miss keeps the last ground distance: beyond the ray's reach the dog
-    // stays as grounded as it last was.
-    grounded = distanceToGround < minDistanceToGround;
 }
 
 void CrocodileController::Move() {

@@ -38,7 +38,7 @@ void levelslection::Awake() { instance = this; }
 
 void levelslection::Start() {
     player = &GameObject::FindWithTag("Player")->transform();
-    const int level = engine().store().get(prefs::kCurrentLevel);
+    const int level = levelToPlay();
     for (std::size_t i = 0; i < levelsIndex.size(); ++i) {
         engine().log.line("current level is beofre conditoin" + std::to_string(level));
         GameObject& levelObject = *levelsIndex[i];
@@ -58,18 +58,32 @@ void levelslection::Start() {
     }
 }
 
+int levelslection::levelToPlay() {
+    SettingsStore& saved = engine().store();
+    const int level = saved.get(prefs::kCurrentLevel);
+    if (level >= 1 && level <= prefs::kLevelCount) return level;
+    // No level chosen (a first start straight into this scene) or a saved value
+    // that is no level of the game: the first level, and every reader of
+    // "currentLevel" (events, hints, the unlock, the next button) sees it too.
+    engine().log.alert("\"currentLevel\" is " + std::to_string(level) + ", not a level from 1 to " +
+                       std::to_string(prefs::kLevelCount) + ": level 1 is played");
+    saved.set(prefs::kCurrentLevel, 1);
+    return 1;
+}
+
 void levelslection::Update() {
     // The end-of-level camera runs: the level is over and the dog takes no more orders.
     if (endAnimCam && endAnimCam->gameObject().activeInHierarchy()) CrocodileController::instance->hideControlsPlayer();
 }
 
 void levelslection::cameraanim() {
-    startAnim->gameObject().SetActive(false);
+    // Set with the end camera, when the scene holds the level in play.
+    if (startAnim) startAnim->gameObject().SetActive(false);
     GraphicsControls& hud = *GraphicsControls::instance;
     hud.PlayerCam[static_cast<std::size_t>(Menu::DogsCounter)]->SetActive(true);
     hud.instructionPanel->SetActive(true);
     hud.skip->SetActive(false);
-    hud.source->Play();
+    hud.playClick();
 }
 
 }  // namespace hound

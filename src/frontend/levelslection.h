@@ -30,6 +30,11 @@ public:
     void Start() override;
     void Update() override;
     void cameraanim();
+
+private:
+    // The level number in "currentLevel", put right first when it is no level of
+    // the game.
+    int levelToPlay();
 };
 
 }  // namespace hound

@@ -36,7 +36,7 @@ constexpr float kFullVolume = 1;
 constexpr float kClearedPointsPerBar = 350;
 constexpr float kFailedPointsPerBar = 100;
 // The last level: nothing comes after it, nothing unlocks beyond it.
-constexpr int kLastLevel = 15;
+constexpr int kLastLevel = prefs::kLevelCount;
 
 int store(const char* key) { return engine().store().get(key); }
 
@@ -192,7 +192,7 @@ void GraphicsControls::OnDestroy() {
 // --- the play screen and the pause panel ---------------------------------------------------
 
 void GraphicsControls::PauseOnClick() {
-    source->Play();
+    playClick();
     ishealthdecrease = true;
     timer::instance->starttimer = false;
     if (!Menu::issound) audio().masterVolume = 0;
@@ -204,7 +204,7 @@ void GraphicsControls::PauseOnClick() {
 }
 
 void GraphicsControls::ResumeBtnOnClick() {
-    source->Play();
+    playClick();
     hiderect();
     ishealthdecrease = false;
     timer::instance->starttimer = true;
@@ -216,14 +216,14 @@ void GraphicsControls::ResumeBtnOnClick() {
 }
 
 void GraphicsControls::RestartBtnOnClick() {
-    source->Play();
+    playClick();
     hiderect();
     isNotRestarted = true;
     reloadLevel();
 }
 
 void GraphicsControls::MenuBtnOnClick() {
-    source->Play();
+    playClick();
     hiderect();
     StartCoroutine(loadiscene());
 }
@@ -235,7 +235,7 @@ Routine GraphicsControls::loadiscene() {
 }
 
 void GraphicsControls::NextBtnOnClick() {
-    source->Play();
+    playClick();
     engine().store().set(prefs::kCurrentLevel, store(prefs::kCurrentLevel) + 1);
     isNotRestarted = false;
     reloadLevel();
@@ -244,10 +244,14 @@ void GraphicsControls::NextBtnOnClick() {
 
 void GraphicsControls::hiderect() { GoogleAdMobControllerM::Instance->HideRectBanner(); }
 
+void GraphicsControls::playClick() {
+    if (source) source->Play();
+}
+
 void GraphicsControls::PlayBarkSound() { currentDog->GetComponent<AudioSource>()->Play(); }
 
 void GraphicsControls::cutcamesc() {
-    source->Play();
+    playClick();
     instructionPanel->SetActive(false);
     timer::instance->starttimer = true;
     playscreen->SetActive(true);
@@ -321,7 +325,7 @@ void GraphicsControls::watchvideo() {
     engine().time.setTimeScale(1);
     Failed->SetActive(false);
     engine().log.line("aya ghori");
-    source->Play();
+    playClick();
     hiderect();
     eventsent = false;
     Paused->SetActive(false);

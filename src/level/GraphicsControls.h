@@ -34,7 +34,7 @@ public:
     std::vector<Ref<GameObject>> PlayerCam;
     Ref<Text> levelclearedscore, levelfailedscore, animalhuntedpass, animalhuntedfail;
     Ref<GameObject> instructionPanel, skip;
-    Ref<AudioSource> source;
+    Ref<AudioSource> source;  // the click; may be left empty
     Ref<GameObject> videoButton, X2button, adsnotAvailable;
     std::vector<Ref<GameObject>> hideObjects;
     Ref<Image> fillerSPAttack, fillerSPAttack1;
@@ -75,6 +75,8 @@ public:
     void watchvideo();
     // The instruction panel's close button: play begins (the energy drain starts).
     void cutcamesc();
+    // The HUD's click, when the scene gives it one.
+    void playClick();
 
 private:
     Routine resetConstraints();

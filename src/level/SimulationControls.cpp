@@ -208,7 +208,8 @@ Routine SimulationControls::justWait() {
     Winsnd->Play();
     // Real seconds: the special attack's slow motion must not stretch the win.
     co_await WaitForSecondsRealtime{5};
-    GraphicsControls::fadeIn->SetActive(true);
+    // The overlay is found by name when the level opens; a scene may have none.
+    if (GraphicsControls::fadeIn) GraphicsControls::fadeIn->SetActive(true);
     if (levelslection* setup = levelslection::instance.get(); setup && setup->endAnimCam)
         setup->endAnimCam->gameObject().SetActive(true);
     GraphicsControls& hud = *GraphicsControls::instance;
@@ -242,7 +243,7 @@ Routine SimulationControls::VFX(Ref<Animal_attack> struck) {
     // The death sound comes from the animal that woke last; once that one has
     // been killed and cleared away, from the animal this blow struck.
     Animal_attack* voice = Animal_attack::instance ? Animal_attack::instance.get() : struck.get();
-    if (voice) voice->ENEMYSND->PlayOneShot(voice->deathclip);
+    if (voice && voice->ENEMYSND) voice->ENEMYSND->PlayOneShot(voice->deathclip);
 }
 
 }  // namespace hound

@@ -430,5 +430,16 @@ TEST_F(Targeting, the_target_locker_follows_the_dogs_closest_opponent) {
     EXPECT_TRUE(dog().specialAttacking);
 }
 
+TEST_F(Targeting, a_target_locker_that_finds_no_dog_sends_nobody) {
+    leaveOut("Dog");
+    frames(1);
+    TargetLocker& locker = component<TargetLocker>("TargetLocker");
+    ASSERT_FALSE(locker.crocodileController) << "no live dog controller to find";
+    locker.LockTarget();
+    frames(1);
+    EXPECT_FALSE(locker.target);
+    EXPECT_FALSE(dog().specialAttacking);
+}
+
 }  // namespace
 }  // namespace hound::test

@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
@@ -157,6 +158,13 @@ float Input::GetAxisRaw(std::string_view axis) const {
     if (axis == "Mouse X") return mouseDelta_.x * kPointerAxisScale;
     if (axis == "Mouse Y") return mouseDelta_.y * kPointerAxisScale;
     return 0;
+}
+
+bool Input::axisKeyHeld() const {
+    for (const KeyAxis& a : kKeyAxes)
+        for (Key k : {a.positive[0], a.positive[1], a.negative[0], a.negative[1]})
+            if (GetKey(k)) return true;
+    return false;
 }
 
 }  // namespace hound

@@ -57,6 +57,8 @@ public:
     // movement this frame, a tenth of its pixels. Unknown names read 0.
     float GetAxisRaw(std::string_view axis) const;
     float GetAxis(std::string_view axis) const { return GetAxisRaw(axis); }
+    // A key of "Horizontal" or "Vertical" is held, even when opposite keys cancel out.
+    bool axisKeyHeld() const;
 
     // Fingers on the screen, in the order they came down. A finger that comes down
     // and lifts within one frame is seen as Began in one frame and Ended in the next.
