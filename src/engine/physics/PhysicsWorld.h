@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CapsuleBoxAlgorithm.h"
 #include "engine/physics/Collision.h"
@@ -99,6 +100,19 @@ struct BodyRecord {
     bool dirty = true;
     bool inWorld = false;
 };
+
+// The collider that a ray hit or a contact point on `object` met: a standalone one,
+// or the part of a body (`part` is the compound child Bullet reports, -1 when the
+// body has one shape). Null for a body without solid parts.
+inline ColliderRecord* colliderOf(const btCollisionObject* object, int part) {
+    const ObjectTag& tag = *static_cast<const ObjectTag*>(object->getUserPointer());
+    if (tag.collider) return tag.collider;
+    const BodyRecord& b = *tag.body;
+    if (b.solids.empty()) return nullptr;
+    if (b.usesCompound && part >= 0 && static_cast<std::size_t>(part) < b.solids.size())
+        return b.solids[static_cast<std::size_t>(part)];
+    return b.solids[0];
+}
 
 // A point of contact as the first collider of its pair sees it.
 struct ContactSample {

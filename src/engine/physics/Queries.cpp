@@ -8,21 +8,6 @@ namespace hound::physics {
 
 namespace {
 
-btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-
-// The collider that a hit on `object` met: a standalone one, or the part of a body
-// (`part` is the compound child Bullet reports, -1 when the body has one shape).
-ColliderRecord* colliderOf(const btCollisionObject* object, int part) {
-    const ObjectTag& tag = *static_cast<const ObjectTag*>(object->getUserPointer());
-    if (tag.collider) return tag.collider;
-    const BodyRecord& b = *tag.body;
-    if (b.solids.empty()) return nullptr;
-    if (b.usesCompound && part >= 0 && static_cast<std::size_t>(part) < b.solids.size())
-        return b.solids[static_cast<std::size_t>(part)];
-    return b.solids[0];
-}
-
 // Gathers hits by collider: the nearest only, or the nearest of each collider
 // (into a list the caller keeps, so the nearest-only cast allocates nothing).
 struct RayCallback final : btCollisionWorld::RayResultCallback {
