@@ -281,7 +281,7 @@ void PhysicsWorld::placeStandalone(ColliderRecord& c) {
     // Static things sleep: they are tested only against what moves.
     o->forceActivationState(c.tag.motion == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     c.tag.object = o.get();
-    rays_.insert(c.tag);
+    rays_.insert(c.tag, c.tag.motion != Motion::Static);
     c.object = std::move(o);
 }
 
@@ -436,7 +436,7 @@ void PhysicsWorld::addToWorld(BodyRecord& b) {
     b.body->setDeactivationTime(0);
     b.inWorld = true;
     b.tag.object = b.body.get();
-    rays_.insert(b.tag);
+    rays_.insert(b.tag, true);
 }
 
 void PhysicsWorld::removeFromWorld(BodyRecord& b) {

@@ -27,16 +27,15 @@ struct ColliderRecord;
 
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 
-// What each of our Bullet collision objects points back to (its user pointer).
-struct ObjectTag {
+// What each of our Bullet collision objects points back to (its user pointer). As a
+// ray index entry, its `layerBits` are the layers of the colliders in it and its
+// `object` is set while it is in the world.
+struct ObjectTag : RayIndex::Entry {
     BodyRecord* body = nullptr;          // the body it is, or that a trigger moves with
     ColliderRecord* collider = nullptr;  // the collider it is: static or trigger (null for a body)
     Motion motion = Motion::Static;
     bool trigger = false;
     int layer = 0;              // the object's layer, for pair filtering
-    unsigned layerBits = 0;     // the layers of the colliders in it, for rays
-    btCollisionObject* object = nullptr;  // while in the world
-    std::vector<std::pair<int, btDbvtNode*>> rayLeaves;  // its places in the ray index
 };
 
 // A Bullet shape and the data it reads from.

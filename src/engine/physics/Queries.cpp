@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeRays.h"
 
 namespace hound::physics {
 
@@ -48,80 +49,6 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     Hit nearest;
 };
 
-// Where a ray from `p` along unit `d` enters a primitive, in the shape's own space:
-// the distance, or a negative one when it misses or starts inside (a ray starting
-// inside a collider does not meet it); the outward normal at the entry into `n`.
-// Spheres, capsules and boxes are most of what rays meet; these answers are exact
-// where Bullet's general convex cast iterates.
-float enterSphere(const btVector3& p, const btVector3& d, float r, btVector3& n) {
-    float b = p.dot(d), c = p.dot(p) - r * r;
-    if (c <= 0) return -1;
-    float disc = b * b - c;
-    if (disc < 0 || b > 0) return -1;
-    float t = -b - std::sqrt(disc);
-    n = (p + d * t) / r;
-    return t;
-}
-
-float enterBox(const btVector3& p, const btVector3& d, const btVector3& h, btVector3& n) {
-    float enter = -1e30f, exit = 1e30f;
-    int axis = -1;
-    bool inside = true;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(p[i]) > h[i]) inside = false;
-        if (std::fabs(d[i]) < 1e-12f) {
-            if (std::fabs(p[i]) > h[i]) return -1;
-            continue;
-        }
-        float t0 = (-h[i] - p[i]) / d[i], t1 = (h[i] - p[i]) / d[i];
-        if (t0 > t1) std::swap(t0, t1);
-        if (t0 > enter) {
-            enter = t0;
-            axis = i;
-        }
-        exit = std::min(exit, t1);
-    }
-    if (inside || axis < 0 || enter > exit || enter < 0) return -1;
-    n.setValue(0, 0, 0);
-    n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
-    return enter;
-}
-
-float enterCapsule(const btVector3& p, const btVector3& d, int up, float half, float r, btVector3& n) {
-    // Inside: nearer than the radius to the axis segment.
-    btVector3 onAxis(0, 0, 0);
-    onAxis[up] = std::clamp(p[up], -half, half);
-    if ((p - onAxis).length2() <= r * r) return -1;
-    float best = -1;
-    // The side: the cylinder about the axis, between the two caps.
-    btVector3 pp = p, dd = d;
-    pp[up] = 0;
-    dd[up] = 0;
-    float a = dd.length2();
-    if (a > 1e-12f) {
-        float b = pp.dot(dd), c = pp.length2() - r * r, disc = b * b - a * c;
-        if (disc >= 0) {
-            float t = (-b - std::sqrt(disc)) / a;
-            float along = p[up] + d[up] * t;
-            if (t >= 0 && along >= -half && along <= half) {
-                best = t;
-                n = (pp + dd * t) / r;
-            }
-        }
-    }
-    // The caps.
-    for (float end : {-half, half}) {
-        btVector3 centre(0, 0, 0), cn;
-        centre[up] = end;
-        float t = enterSphere(p - centre, d, r, cn);
-        if (t >= 0 && (best < 0 || t < best)) {
-            best = t;
-            n = cn;
-        }
-    }
-    return best;
-}
-
 // How far a ray from `o` along unit `d` runs before it leaves the box (negative: it
 // never enters it).
 float exitDistance(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi) {
@@ -163,28 +90,19 @@ void PhysicsWorld::castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMa
                            btCollisionWorld::RayResultCallback& cb) {
     btTransform from(btQuaternion::getIdentity(), bt(origin));
     btTransform to(btQuaternion::getIdentity(), bt(origin + dir * length));
-    rays_.query(layerMask, bt(origin), bt(dir), length, [&](ObjectTag& tag) {
+    rays_.query(layerMask, bt(origin), bt(dir), length, [&](RayIndex::Entry& entry) {
+        const ObjectTag& tag = static_cast<const ObjectTag&>(entry);
         if (tag.trigger && !hitTriggers) return;
         btCollisionObject* o = tag.object;
         const btCollisionShape* shape = o->getCollisionShape();
-        int type = shape->getShapeType();
-        if (type != SPHERE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) {
+        if (!hasExactRay(*shape)) {
             btCollisionWorld::rayTestSingle(from, to, o, shape, o->getWorldTransform(), cb);
             return;
         }
-        const btTransform& world = o->getWorldTransform();
-        btVector3 p = world.invXform(bt(origin)), d = world.getBasis().transpose() * bt(dir), n;
-        float t = -1;
-        if (type == SPHERE_SHAPE_PROXYTYPE) {
-            t = enterSphere(p, d, static_cast<const btSphereShape*>(shape)->getRadius(), n);
-        } else if (type == BOX_SHAPE_PROXYTYPE) {
-            t = enterBox(p, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), n);
-        } else {
-            const auto* c = static_cast<const btCapsuleShape*>(shape);
-            t = enterCapsule(p, d, c->getUpAxis(), c->getHalfHeight(), c->getRadius(), n);
-        }
+        btVector3 n;
+        float t = enterShape(*o, bt(origin), bt(dir), n);
         if (t < 0 || t > length || t / length >= cb.m_closestHitFraction) return;
-        btCollisionWorld::LocalRayResult hit(o, nullptr, world.getBasis() * n, t / length);
+        btCollisionWorld::LocalRayResult hit(o, nullptr, n, t / length);
         cb.addSingleResult(hit, true);
     });
 }
