@@ -30,6 +30,16 @@ public:
     void Start() override;
     void Update() override;
     void cameraanim();
+
+    // The level is over: the current level's end-of-level camera is on.
+    static bool levelOver();
+    // Whether the level in play gives the player `control`: only the two attack
+    // buttons are ever withheld.
+    bool gives(const GameObject& control) const;
+
+private:
+    bool biteGiven_ = true;
+    bool specialGiven_ = true;
 };
 
 }  // namespace hound
