@@ -25,8 +25,18 @@ KINDS = {  # tag: (body colour, size factor, running speed m/s)
     "Lion": ([0.85, 0.65, 0.3], 1.3, 6.0), "Elephant": ([0.55, 0.55, 0.58], 2.0, 3.5),
 }
 
+# Metres within which an animal wakes and hunts the dog.
+ACTIVATION_DISTANCE = 30
+
+
+def start_point(n):
+    """Where the dog starts level n (x, y, z)."""
+    return (n - 8, 0.3, -6)
+
+
 # Level n: its animals (kind, x, z) and its food (x, z). Level 1 teaches the bite,
-# level 2 the special attack; later levels bring more and bigger animals.
+# level 2 the special attack; later levels bring more and bigger animals, each
+# placed beyond its activation distance from the dog's start.
 LEVELS = {
     1: ([("Wolf", 18, 22), ("Boar", -22, 26), ("Sheep", 4, 34), ("Stag", 30, -10)], [(-8, 10), (12, -6)]),
     2: ([("Wolf", 16, 28), ("Pig", -20, 24), ("Sheep", 0, 36)], [(-6, 12), (10, -8)]),
@@ -35,11 +45,12 @@ LEVELS = {
 for n in range(4, 16):
     kinds = ["Wolf", "Boar", "Bear", "Sheep", "Pig", "Zebra", "Lion", "Elephant"]
     picks = [kinds[(n + i * 3) % len(kinds)] for i in range(3 + n // 5)]
+    sx, _, sz = start_point(n)
     animals = []
     for i, kind in enumerate(picks):
-        a = math.radians(35 + i * 360 / len(picks) + n * 17)
-        r = 22 + (i * 7 + n) % 14
-        animals.append((kind, round(r * math.sin(a), 1), round(r * math.cos(a), 1)))
+        a = math.radians(295 + i * 360 / len(picks) + n * 17)
+        r = ACTIVATION_DISTANCE + 4 + (i * 7 + n) % 12
+        animals.append((kind, round(sx + r * math.sin(a), 1), round(sz + r * math.cos(a), 1)))
     food = [(round(12 * math.sin(n + k), 1), round(12 * math.cos(n + k), 1)) for k in range(2)]
     LEVELS[n] = (animals, food)
 
@@ -121,7 +132,7 @@ def animal(kind, name, x, z, level):
         {"type": "NavMeshAgent", "speed": speed, "acceleration": 8, "stoppingDistance": 1.0, "radius": 0.5 * k,
          "height": 1.6 * k, "updatePosition": False, "updateRotation": False},
         {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/bite.wav"},
-        {"type": "Animal_attack", "attackDist": 2.5 + k, "ActivationDistance": 30, "localSpeed": speed,
+        {"type": "Animal_attack", "attackDist": 2.5 + k, "ActivationDistance": ACTIVATION_DISTANCE, "localSpeed": speed,
          "model": path + "/Model:Transform", "animalForDist": path + ":Transform", "RayCube": path + "/RayCube:Transform",
          "moveAnim": "models/animal.glb#run", "attackAnim": "models/animal.glb#attack",
          "idleAnim": "models/animal.glb#idle", "attackclip": "sounds/bite.wav", "deathclip": "sounds/death.wav",
@@ -247,7 +258,7 @@ def level(n):
                                        "call": [{"target": "GameManager:levelslection", "method": "cameraanim"}]}]}],
             position=[0, 24, -44], rotation=[32, 0, 0]),
         obj("Animals", children=animal_objects),
-        obj("StartPoint", position=[n - 8, 0.3, -6], rotation=[0, 3 * n, 0]),
+        obj("StartPoint", position=list(start_point(n)), rotation=[0, 3 * n, 0]),
     ], active=(n == 1))
 
 
@@ -310,6 +321,10 @@ def bar(name, amin, amax, pos, size, colour, fill=1.0, **keys):
            [image(colour, imageType="Filled", fillMethod="Horizontal", fillAmount=fill)])], **keys)
 
 
+# The dog buttons go to whichever of the four dogs is in play.
+DOG_IN_PLAY = "HUD:DogButtons"
+
+
 def hud():
     g = "HUD:GraphicsControls"
     play = ui("PlayScreen", (0, 0), (1, 1), children=[
@@ -322,12 +337,12 @@ def hud():
            [image([1, 1, 1, 0.15]), {"type": "FixedJoystick", "background": "HUD/PlayScreen/Joystick:RectTransform",
                                       "handle": "HUD/PlayScreen/Joystick/Handle:RectTransform"}],
            [ui("Handle", (0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110), [image([1, 1, 1, 0.5])])]),
-        labelled_button("AttackButton", (1, 0), (1, 0), (-150, 150), (170, 170), "BITE",
-                        "Dogs/Dog 0:CrocodileController", "RandomAttack", (0.7, 0.2, 0.15, 0.9)),
-        labelled_button("SpAttackButton", (1, 0), (1, 0), (-330, 110), (130, 130), "SPECIAL",
-                        "Dogs/Dog 0:CrocodileController", "ButtonSpecialAttack", (0.7, 0.45, 0.1, 0.9)),
-        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT",
-                        "Dogs/Dog 0:EatFood", "Eat", (0.3, 0.5, 0.2, 0.9), active=False),
+        labelled_button("AttackButton", (1, 0), (1, 0), (-150, 150), (170, 170), "BITE", DOG_IN_PLAY,
+                        "RandomAttack", (0.7, 0.2, 0.15, 0.9)),
+        labelled_button("SpAttackButton", (1, 0), (1, 0), (-330, 110), (130, 130), "SPECIAL", DOG_IN_PLAY,
+                        "ButtonSpecialAttack", (0.7, 0.45, 0.1, 0.9)),
+        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT", DOG_IN_PLAY, "Eat",
+                        (0.3, 0.5, 0.2, 0.9), active=False),
         labelled_button("PauseButton", (1, 1), (1, 1), (-70, -55), (100, 70), "II", g, "PauseOnClick",
                         (0.2, 0.2, 0.25, 0.8)),
         labelled_button("BarkButton", (1, 1), (1, 1), (-190, -55), (120, 70), "BARK", g, "PlayBarkSound",
@@ -365,7 +380,7 @@ def hud():
         bars.append(ui("Level %d" % n, (0, 0), (1, 1), children=items))
     hint = lambda name, words, method: ui(name, (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])], children=[
         ui("Label", (0.5, 0.5), (0.5, 0.5), (0, 120), (900, 60), [text(words, 34)]),
-        labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", "Dogs/Dog 0:CrocodileController", method,
+        labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", DOG_IN_PLAY, method,
                         (0.7, 0.2, 0.15, 0.95))], active=False)
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1280, 720]},
                        {"type": "GamepadButtons", "south": "HUD/PlayScreen/AttackButton:Button",
@@ -385,9 +400,12 @@ def hud():
                         "nextButton": "HUD/Cleared/Next", "howToPlay": "HUD/HowToPlay",
                         "fillerSPAttack": "HUD/PlayScreen/SpAttackButton:Image",
                         "fillerSPAttack1": "HUD/PlayScreen/AttackButton:Image",
-                        "spattackbtn": "HUD/PlayScreen/SpAttackButton:Button"}], [
+                        "spattackbtn": "HUD/PlayScreen/SpAttackButton:Button"},
+                       {"type": "DogButtons"}], [
+        # Later siblings are drawn over earlier ones and take the touches first:
+        # the end panels cover every other panel but the ads' overlays.
         ui("AnimalBars", (0, 0), (1, 1), children=bars),
-        play, paused, failed, cleared,
+        play,
         hint("AttackHint", "An animal is near: BITE it!", "RandomAttack"),
         hint("SpAttackHint", "Use your SPECIAL attack!", "spatk"),
         ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 360), [image([0.1, 0.15, 0.1, 0.92])], [
@@ -397,10 +415,12 @@ def hud():
         labelled_button("Skip", (1, 0), (1, 0), (-90, 60), (140, 60), "SKIP", "GameManager:levelslection", "cameraanim",
                         (0.2, 0.2, 0.25, 0.8)),
         ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 300), [image([0.1, 0.1, 0.2, 0.9])], active=False),
+        paused,
+        ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
+        failed, cleared,
         ui("AdLoading", (0, 0), (1, 1), components=[image([0, 0, 0, 0.6])], active=False),
         ui("NoVideo", (0.5, 0.5), (0.5, 0.5), (0, -200), (600, 60), [image([0, 0, 0, 0.7]),
                                                                        text("No video available right now", 26)], active=False),
-        ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
     ], layer="UI")
 
 
@@ -430,6 +450,9 @@ def scene():
         ]),
         obj("Levels", children=[level(n) for n in range(1, 16)]),
         obj("Dogs", children=[dog(i, n, c) for i, (n, c) in enumerate(DOGS)]),
+        # Locks the target of the special attack that the level-2 hint offers; it
+        # finds the dog in play on its first frame.
+        obj("TargetLocker", [{"type": "TargetLocker"}]),
         hud(),
     ]
     return {"objects": objects}
@@ -442,7 +465,19 @@ def write(path, data):
         f.write("\n")
 
 
+def check_starts():
+    """A level must not be lost before the player has control: no animal may start
+    close enough to the dog's start to hunt it through the intro."""
+    for n, (animals, _) in sorted(LEVELS.items()):
+        for kind, name, x, z in named(animals):
+            d = math.dist((x, 0, z), start_point(n))
+            if d <= ACTIVATION_DISTANCE:
+                raise SystemExit("make_gameplay_scene.py: level %d: %s at (%s, %s) starts %.1f m from the dog's start, "
+                                 "within its activation distance of %s m" % (n, name, x, z, d, ACTIVATION_DISTANCE))
+
+
 def main():
+    check_starts()
     write(os.path.join(ROOT, "scenes", "DogLevelsALL.json"), scene())
     for kind in KINDS:
         write(os.path.join(ROOT, "templates", "%sRemains.json" % kind), remains(kind))

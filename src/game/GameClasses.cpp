@@ -10,6 +10,7 @@
 #include "frontend/CoinsStore.h"
 #include "frontend/Menu.h"
 #include "frontend/levelslection.h"
+#include "level/DogButtons.h"
 #include "level/FloatingHealthBars.h"
 #include "level/GraphicsControls.h"
 #include "level/SimulationControls.h"
@@ -34,6 +35,7 @@ void registerGameClasses() {
     r.add<CrocodileController, Behaviour>("CrocodileController", -20);
     r.add<SimulationControls, Behaviour>("SimulationControls", -10);
     r.add<GraphicsControls, Behaviour>("GraphicsControls", 0);
+    r.add<DogButtons, Behaviour>("DogButtons", 5);
     r.add<timer, Behaviour>("timer", 10);
     r.add<TargetLocker, Behaviour>("TargetLocker", 20);
     r.add<Animal_attack, Behaviour>("Animal_attack", 30);
