@@ -11,7 +11,7 @@ namespace {
 
 class Footing : public PhysicsTest {
 protected:
-    // Height of the ground straight below `p` (rays up to 50 m above it).
+    // Height of the collider `ground` straight below `p` (a ray down from 50 m up, on its layer alone).
     float groundBelow(Vec3 p, const char* ground) {
         RaycastHit hit;
         unsigned mask = 1u << object(ground).layer();
@@ -79,7 +79,7 @@ TEST_F(Footing, what_stands_in_the_way_stops_a_driven_body_and_it_does_not_enter
 // south half, a hill rising 2 m over 10 m across the north one, and a rock 2.5 m
 // high sunk 0.3 m into the flat, as the levels' rocks stand.
 constexpr const char* kLand = R"(
-    {"name": "Ground", "layer": "Dog", "position": [-20, 0, -20], "components": [{"type": "TerrainCollider",
+    {"name": "Ground", "position": [-20, 0, -20], "components": [{"type": "TerrainCollider",
         "size": [40, 1, 40], "samplesX": 5, "samplesZ": 5, "heights": [
             0.3, 0.3, 0.3, 0.3, 0.3,  0.3, 0.3, 0.3, 0.3, 0.3,  0.3, 0.3, 0.3, 0.3, 0.3,
             2.3, 2.3, 2.3, 2.3, 2.3,  2.3, 2.3, 2.3, 2.3, 2.3]}]},
@@ -88,7 +88,7 @@ constexpr const char* kLand = R"(
 // An animal's body: a capsule lying along its heading, its feet at its object's origin.
 std::string animal(Vec3 at, Vec3 drive, Vec3 velocity = Vec3(0)) {
     std::ostringstream o;
-    o << R"({"name": "Wolf", "position": [)" << at.x << ", " << at.y << ", " << at.z
+    o << R"({"name": "Wolf", "layer": "Animals", "position": [)" << at.x << ", " << at.y << ", " << at.z
       << R"(], "components": [{"type": "Rigidbody", "mass": 60, "drag": 0.1, "constraints": ["FreezeRotation"],
          "velocity": [)" << velocity.x << ", " << velocity.y << ", " << velocity.z << R"(]},
         {"type": "CapsuleCollider", "center": [0, 0.8, 0], "radius": 0.5, "height": 1.6, "direction": "Z"},
