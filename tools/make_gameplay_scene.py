@@ -267,7 +267,10 @@ def level(n):
 def dog(i, name, colour):
     path = "Dogs/%s" % name
     return obj(name, [
-        {"type": "Rigidbody", "mass": 30, "drag": 0, "angularDrag": 0.05, "constraints": ["FreezeRotationX", "FreezeRotationZ"]},
+        # Only the controller turns the dog (and its foot placement tilts the model): a
+        # spin of the body's own, from a slide or a shove, would turn it behind the
+        # player's back.
+        {"type": "Rigidbody", "mass": 30, "drag": 0, "angularDrag": 0.05, "constraints": ["FreezeRotation"]},
         {"type": "CapsuleCollider", "center": [0, 0.6, 0], "radius": 0.45, "height": 1.5, "direction": "Z"},
         {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/bark.wav"},
         {"type": "CrocodileController", "inputBy": "Touch", "playerRb": path + ":Rigidbody",
