@@ -141,9 +141,10 @@ def dog_model(i, colour, dog_model_path, dog_clip):
 
 def dog_on_show(i, colour, dog_model_path, dog_clip):
     """Dog i of the carousel: its model, and its name above it (a canvas of its own,
-    so that the name comes and goes with the model)."""
-    name_tag = obj("Caption", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 1}], [
-        ui("Name", (0, 0), (0, 0), (905, 585), (360, 60), [caption(DOG_NAMES[i], 46)]),
+    so that the name comes and goes with the model, drawn under the menu's panels
+    so that a dialog covers it)."""
+    name_tag = obj("Caption", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], [
+        ui("Name", (0, 0), (0, 0), (905, 470), (360, 60), [caption(DOG_NAMES[i], 46)]),
     ], layer="UI")
     return obj("Dog %d" % i, [], [dog_model(i, colour, dog_model_path, dog_clip), name_tag], active=False,
                **DOG_SPOT)
@@ -250,7 +251,7 @@ def dog_selection():
         offer.append(padlock("Lock %d" % i, (-120, 55), active=False))
         offer.append(centre("Price %d" % i, (40, 55), (220, 60), children=[
             bone("Bone", (-80, 0), 1.2),
-            ui("Amount", (0, 0), (1, 1), (25, 0), (-50, 0), [caption("%d" % PRICES[i], 40, "MiddleLeft", BONE)]),
+            ui("Amount", (0, 0), (1, 1), (45, 0), (-90, 0), [caption("%d" % PRICES[i], 40, "MiddleLeft", BONE)]),
         ], active=False))
         offer.append(box_button("Buy %d" % i, (0, -45), (330, 72), "BUY FOR %d BONES" % PRICES[i], "BuyDog%d" % (i + 1),
                                 GOLD, target=SHOP, active=False))
@@ -261,7 +262,7 @@ def dog_selection():
         ]),
         centre("Locked", (0, -45), (330, 72), [image(list(GREY))], [
             ui("Label", (0, 0), (1, 1), components=[caption("LOCKED", 26)])]),
-        centre("NotEnoughBones", (0, 55), (400, 90), [image([0.55, 0.1, 0.08, 0.97])], [
+        centre("NotEnoughBones", (0, 55), (400, 90), [image([0.55, 0.1, 0.08, 1])], [
             ui("Label", (0, 0.45), (1, 1), components=[caption("NOT ENOUGH BONES!", 32)]),
             ui("Words", (0, 0), (1, 0.5), components=[caption("This dog costs more than you have.", 20)]),
         ], active=False),
@@ -350,7 +351,7 @@ def shop():
             ui("Price", (0.5, 0), (1, 1), (-10, 0), (-20, 0),
                [caption("FREE" if PRICES[i] is None else "%d BONES" % PRICES[i], 26, "MiddleRight", BONE)]),
         ]))
-    box = centre("Box", (0, 0), (620, 520), [image(BOX)], [
+    box = centre("Box", (0, 0), (620, 540), [image(BOX)], [
         ui("Title", (0, 1), (1, 1), (0, -50), (0, 70), [text("BONES SHOP", 40)]),
         ui("Bones", (0.5, 1), (0.5, 1), (0, -110), (200, 56), [image(list(DARK))], [
             bone("Bone", (-62, 0)), ui("Count", (0, 0), (1, 1), (30, 0), (-70, 0), [caption("0", 32, "MiddleLeft")])]),

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/services/Services.h"

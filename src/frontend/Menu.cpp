@@ -290,17 +290,12 @@ void Menu::showVideoMessages(bool on) {
 // The carousel stops at both ends: no wrapping round from the last dog to the first.
 void Menu::SkinLeftBtn() {
     if (DogsCounter > 0) --DogsCounter;
-    showChosenDog();
+    dogdisable();
 }
 
 void Menu::SkinRightBtn() {
     if (DogsCounter < static_cast<int>(Dogs.size()) - 1) ++DogsCounter;
-    showChosenDog();
-}
-
-void Menu::showChosenDog() {
-    for (const Ref<GameObject>& model : Dogs) model->SetActive(false);
-    Dogs[static_cast<std::size_t>(DogsCounter)]->SetActive(true);
+    dogdisable();
 }
 
 void Menu::dogdisable() {

@@ -113,7 +113,6 @@ private:
     void hide(Panel panel);
     void showVideoMessages(bool on);
     void showLevelLocks();
-    void showChosenDog();
 
     Routine showRectBnr();
     Routine Showoff();
