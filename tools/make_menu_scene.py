@@ -94,7 +94,8 @@ def bone(name, pos, scale=1.0):
     s = scale
     knobs = [centre("Knob %d" % (i + 1), (x * s, y * s), (13 * s, 13 * s), [image(BONE)])
              for i, (x, y) in enumerate([(-17, 5), (-17, -5), (17, 5), (17, -5)])]
-    return centre(name, pos, (46 * s, 24 * s), children=[centre("Shaft", (0, 0), (34 * s, 8 * s), [image(BONE)])] + knobs)
+    shaft = centre("Shaft", (0, 0), (34 * s, 8 * s), [image(BONE)])
+    return centre(name, pos, (46 * s, 24 * s), children=[shaft] + knobs)
 
 
 def padlock(name, pos, scale=1.0, **keys):
@@ -152,7 +153,8 @@ def dog_on_show(i, colour, dog_model_path, dog_clip):
 
 def world(dog_model_path, dog_clip):
     rocks = [obj("Rock %d" % (i + 1), [shape("Box", [0.5, 0.48, 0.45, 1])], position=[x, s / 2, z], scale=[s, s, s],
-                 rotation=[0, 25 * i, 0]) for i, (x, z, s) in enumerate([(-3.5, 6, 1.2), (5.5, 8, 1.3), (3.0, 1.5, 0.45)])]
+                 rotation=[0, 25 * i, 0])
+             for i, (x, z, s) in enumerate([(-3.5, 6, 1.2), (5.5, 8, 1.3), (3.0, 1.5, 0.45)])]
     bushes = [obj("Bush %d" % (i + 1), [shape("Sphere", [0.2, 0.42, 0.18, 1])], position=[x, s * 0.35, z],
                   scale=[s, s * 0.7, s]) for i, (x, z, s) in enumerate([(-1.5, 8, 2.2), (2.4, 9, 2.6), (7, 4, 2.0),
                                                                          (-6, 3, 1.8), (0.6, 5, 1.0)])]
@@ -380,7 +382,8 @@ def canvas(dogs):
     panels = [main_panel(), social_panel(), settings_panel(), dogs, level_selection(), loading_screen(),
               exit_dialog(), shop()]
     assert [p["name"] for p in panels] == PANELS
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}], panels + video_messages(), layer="UI")
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}], panels + video_messages(),
+               layer="UI")
 
 
 def managers(shop_fields):

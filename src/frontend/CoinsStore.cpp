@@ -55,7 +55,8 @@ void CoinsStore::fields(FieldVisitor& v) {
 }
 
 std::optional<FieldError> CoinsStore::checkFields() const {
-    if (coinstext.size() != kBalanceTexts) return FieldError{"coinstext", "needs 4 texts, one per place the balance shows"};
+    if (coinstext.size() != kBalanceTexts)
+        return FieldError{"coinstext", "needs 4 texts, one per place the balance shows"};
     const std::pair<const char*, std::size_t> perDog[] = {
         {"BuysButton", BuysButton.size()}, {"imagelock", imagelock.size()}, {"dogprice", dogprice.size()}};
     for (auto [field, size] : perDog)

@@ -27,12 +27,10 @@ float loadingBar(const json& dump) {
     return object(dump, "Canvas/LoadingScreen/Bar/Fill")["components"]["Image"]["fillAmount"].get<float>();
 }
 
-json run(const std::string& scenario, const std::vector<std::string>& extra = {}) { return runMenu(scenario, extra); }
-
 // --- the first frame -----------------------------------------------------------------------
 
 TEST(MenuFirstFrame, shows_the_main_panel_alone_at_normal_speed_and_sends_the_launch_event) {
-    json d = run("setstatic GraphicsControls.isNotRestarted true\nframes 2");
+    json d = runMenu("setstatic GraphicsControls.isNotRestarted true\nframes 2");
     EXPECT_THAT(panelsShown(d), ElementsAre(0));
     EXPECT_THAT(messagesShown(d), ElementsAre(false, false, false));
     EXPECT_FALSE(active(d, "Canvas/SettingsPanel/Box/AboutPanel"));
@@ -53,7 +51,7 @@ TEST(MenuFirstFrame, shows_the_main_panel_alone_at_normal_speed_and_sends_the_la
 
 TEST(MenuFirstFrame, the_volume_and_the_sound_switch_show_how_the_sound_stands) {
     for (bool off : {false, true}) {
-        json d = run(std::string("setstatic Menu.issound ") + (off ? "true" : "false") + "\nframes 2");
+        json d = runMenu(std::string("setstatic Menu.issound ") + (off ? "true" : "false") + "\nframes 2");
         EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), off ? 0.0f : 1.0f) << off;
         EXPECT_EQ(active(d, "Canvas/MainPanel/Sound/On"), !off) << off;
         EXPECT_EQ(active(d, "Canvas/MainPanel/Sound/Off"), off) << off;
@@ -61,7 +59,7 @@ TEST(MenuFirstFrame, the_volume_and_the_sound_switch_show_how_the_sound_stands) 
 }
 
 TEST(MenuFirstFrame, an_ad_controller_is_there_from_the_first_frame) {
-    json d = run("frames 1");
+    json d = runMenu("frames 1");
     EXPECT_EQ(d["statics"]["GoogleAdMobControllerM"]["Instance"], "AdsManager:GoogleAdMobControllerM");
 }
 
@@ -74,7 +72,7 @@ TEST(MenuSound, each_press_of_the_switch_turns_the_sound_the_other_way_and_shows
     };
     const Case cases[] = {{kSoundOff, true}, {kSoundOff + kSoundOn, false}, {kSoundOff + kSoundOn + kSoundOff, true}};
     for (const Case& c : cases) {
-        json d = run("frames 1\n" + c.presses);
+        json d = runMenu("frames 1\n" + c.presses);
         EXPECT_EQ(d["statics"]["Menu"]["issound"], c.off) << c.presses;
         EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), c.off ? 0.0f : 1.0f) << c.presses;
         EXPECT_EQ(active(d, "Canvas/MainPanel/Sound/On"), !c.off) << c.presses;
@@ -93,7 +91,7 @@ TEST(MenuSound, the_settings_panel_frames_the_way_the_switch_stands) {
         std::string scenario = std::string("setstatic Menu.issound ") + (c.offBefore ? "true" : "false") +
                                "\nframes 1\npress Canvas/MainPanel/Settings\nframes 1\n";
         if (c.press) scenario += std::string("press Canvas/SettingsPanel/Box/Sound/") + c.press + "\nframes 1";
-        json d = run(scenario);
+        json d = runMenu(scenario);
         const std::string label = std::string(c.offBefore ? "off" : "on") + " " + (c.press ? c.press : "-");
         EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), c.off ? 0.0f : 1.0f) << label;
         EXPECT_EQ(active(d, "Canvas/SettingsPanel/Box/Sound/On/Selected"), !c.off) << label;
@@ -109,7 +107,7 @@ TEST(MenuLevelLocks, show_the_unlocked_levels_and_mark_the_newest) {
         int unlocked;  // levels 1..unlocked open
     };
     for (Case c : {Case{0, 1}, Case{1, 1}, Case{4, 4}, Case{15, 15}}) {
-        json d = run((c.saved ? "store levelIndex " + std::to_string(c.saved) + "\n" : std::string()) + "frames 2");
+        json d = runMenu((c.saved ? "store levelIndex " + std::to_string(c.saved) + "\n" : std::string()) + "frames 2");
         for (int n = 1; n <= 15; ++n) {
             const std::string entry = "Canvas/LevelSelection/Grid/Level " + std::to_string(n);
             EXPECT_EQ(object(d, entry + "/Lock")["activeSelf"], n > c.unlocked) << c.saved << " level " << n;
@@ -131,8 +129,8 @@ TEST(MenuLevelLocks, a_touch_on_a_locked_level_lands_on_its_lock_and_starts_noth
         // 190 px from column to column and 150 px from row to row.
         const int col = (c.level - 1) % 5, row = (c.level - 1) / 5;
         const std::string at = std::to_string(640 + (col - 2) * 190) + " " + std::to_string(500 - row * 150);
-        json d = run("store levelIndex " + std::to_string(c.unlocked) + "\nframes 1\n" + kToLevelSelection +
-                     "touch 1 down " + at + "\nframes 1\ntouch 1 up " + at + "\nframes 2");
+        json d = runMenu("store levelIndex " + std::to_string(c.unlocked) + "\nframes 1\n" + kToLevelSelection +
+                         "touch 1 down " + at + "\nframes 1\ntouch 1 up " + at + "\nframes 2");
         EXPECT_EQ(active(d, "Canvas/LoadingScreen"), c.loads) << c.unlocked << " " << c.level;
         EXPECT_EQ(d["statics"]["Menu"]["LevelSelectionCounter"], c.loads ? c.level : 0) << c.unlocked << " " << c.level;
         EXPECT_EQ(d["store"].contains("currentLevel"), c.loads) << c.unlocked << " " << c.level;
@@ -188,8 +186,9 @@ TEST(MenuLevelSelected, the_level_opens_at_the_volume_of_the_sound_switch) {
         float volume;         // in the level
         bool issound;
     };
-    for (const Case& c : {Case{"", 0.21f, false}, Case{kSoundOff, 0.0f, true}, Case{kSoundOff + kSoundOn, 0.21f, false}}) {
-        json d = run("frames 1\n" + c.presses + kToLevelSelection + intoLevel(1));
+    const Case cases[] = {{"", 0.21f, false}, {kSoundOff, 0.0f, true}, {kSoundOff + kSoundOn, 0.21f, false}};
+    for (const Case& c : cases) {
+        json d = runMenu("frames 1\n" + c.presses + kToLevelSelection + intoLevel(1));
         EXPECT_EQ(d["scene"], "DogLevelsALL") << c.presses;
         EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), c.volume) << c.presses;
         EXPECT_EQ(d["statics"]["Menu"]["issound"], c.issound) << c.presses;
@@ -197,9 +196,9 @@ TEST(MenuLevelSelected, the_level_opens_at_the_volume_of_the_sound_switch) {
 }
 
 TEST(MenuReturn, back_from_a_paused_level_the_menu_runs_at_speed_muted_with_no_second_launch_event) {
-    json d = run("frames 1\n" + kSoundOff + kToLevelSelection + intoLevel(1) +
-                 "call HUD:GraphicsControls.PauseOnClick\nframes 2\n"
-                 "call HUD:GraphicsControls.MenuBtnOnClick\nwait 0.5\nframes 2");
+    json d = runMenu("frames 1\n" + kSoundOff + kToLevelSelection + intoLevel(1) +
+                     "call HUD:GraphicsControls.PauseOnClick\nframes 2\n"
+                     "call HUD:GraphicsControls.MenuBtnOnClick\nwait 0.5\nframes 2");
     EXPECT_EQ(d["scene"], "Menu");
     EXPECT_THAT(panelsShown(d), ElementsAre(0));
     EXPECT_FLOAT_EQ(d["timeScale"].get<float>(), 1.0f);
@@ -244,7 +243,7 @@ TEST(MenuPanels, each_button_shows_and_hides_its_panels) {
             scenario += "press Canvas/" + p + "\nframes 1\n";
             label += p + " ";
         }
-        json d = run(scenario);
+        json d = runMenu(scenario);
         EXPECT_THAT(panelsShown(d), ElementsAreArray(c.shown)) << label;
     }
 }
@@ -257,7 +256,7 @@ TEST(MenuPanels, the_settings_panel_opens_and_closes_its_own_box) {
     for (const Case& c : {Case{{"About"}, true}, Case{{"About", "AboutPanel/Box/Close"}, false}}) {
         std::string scenario = "frames 1\npress Canvas/MainPanel/Settings\nframes 1\n";
         for (const std::string& p : c.presses) scenario += "press Canvas/SettingsPanel/Box/" + p + "\nframes 1\n";
-        json d = run(scenario);
+        json d = runMenu(scenario);
         EXPECT_EQ(active(d, "Canvas/SettingsPanel/Box/AboutPanel"), c.shown) << c.presses.size();
         EXPECT_TRUE(active(d, "Canvas/SettingsPanel"));
     }
@@ -273,7 +272,7 @@ std::string pressLinks() {
 }
 
 TEST(MenuLinks, each_link_opens_the_page_of_ours_that_the_scene_gives_it) {
-    json d = run(pressLinks());
+    json d = runMenu(pressLinks());
     const json& menu = object(d, "MenuManager")["components"]["Menu"];
     std::vector<std::string> configured;
     for (const char* field : kLinkFields) configured.push_back(menu[field]);
@@ -305,7 +304,7 @@ TEST(MenuLinks, a_link_changed_at_run_time_opens_only_a_page_of_ours) {
                                {"https://hound.example?from=menu", true}};
     for (const char* url : kForeignAddresses) cases.push_back({url, false});
     for (const Case& c : cases) {
-        json d = run("frames 1\nset MenuManager:Menu.privacyPolicyUrl " + json(c.url).dump() + "\n" + pressLinks());
+        json d = runMenu("frames 1\nset MenuManager:Menu.privacyPolicyUrl " + json(c.url).dump() + "\n" + pressLinks());
         const std::vector<std::string> links = d["links"].get<std::vector<std::string>>();
         EXPECT_EQ(links.size(), c.opens ? 4u : 3u) << c.url;
         EXPECT_EQ(std::count(links.begin(), links.end(), c.url), c.opens ? 1 : 0) << c.url;
@@ -394,7 +393,7 @@ TEST(MenuRewardedVideo, offline_the_messages_stand_two_seconds_and_the_dog_selec
 }
 
 TEST(MenuRewardedVideo, online_the_video_is_asked_for_and_no_message_shows) {
-    json d = run("frames 1\npress Canvas/MainPanel/Play\nframes 1\npress Canvas/DogSelection/FreeBones\nframes 2");
+    json d = runMenu("frames 1\npress Canvas/MainPanel/Play\nframes 1\npress Canvas/DogSelection/FreeBones\nframes 2");
     EXPECT_THAT(messagesShown(d), ElementsAre(false, false, false));
     EXPECT_TRUE(active(d, "Canvas/DogSelection"));
     bool asked = false;

@@ -169,8 +169,8 @@ TEST(DogShop, one_bone_short_the_dog_is_refused_with_the_message_for_five_second
 }
 
 TEST(DogShop, two_clicks_on_the_buy_button_in_one_frame_pay_for_the_dog_once) {
-    json d = runMenu("store Coins 1200\nframes 1\n" + kPlay + dogSteps(1) + "press " + kOffer + "Buy 1\npress " + kOffer +
-                     "Buy 1\nframes 2");
+    const std::string click = "press " + kOffer + "Buy 1\n";
+    json d = runMenu("store Coins 1200\nframes 1\n" + kPlay + dogSteps(1) + click + click + "frames 2");
     EXPECT_EQ(d["store"]["Dogs2"], 1);
     EXPECT_EQ(d["store"]["Coins"], 700);
     EXPECT_EQ(count(events(d), "Unlocked_Dog2"), 1);
