@@ -9,6 +9,8 @@
 #include "engine/core/Registration.h"
 #include "frontend/CoinsStore.h"
 #include "frontend/Menu.h"
+#include "frontend/SoundSwitch.h"
+#include "frontend/dogexit.h"
 #include "frontend/levelslection.h"
 #include "level/DogButtons.h"
 #include "level/FloatingHealthBars.h"
@@ -31,6 +33,8 @@ void registerGameClasses() {
     r.add<GoogleAdMobControllerM, Behaviour>("GoogleAdMobControllerM", -100);
     r.add<Menu, Behaviour>("Menu", -50);
     r.add<CoinsStore, Behaviour>("CoinsStore", -40);
+    r.add<dogexit, Behaviour>("dogexit", -40);
+    r.add<SoundSwitch, Behaviour>("SoundSwitch", -40);
     r.add<levelslection, Behaviour>("levelslection", -30);
     r.add<CrocodileController, Behaviour>("CrocodileController", -20);
     r.add<SimulationControls, Behaviour>("SimulationControls", -10);
