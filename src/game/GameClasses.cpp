@@ -3,6 +3,7 @@
 #include "ads/GoogleAdMobControllerM.h"
 #include "animals/Animal_attack.h"
 #include "animals/DamageManager.h"
+#include "animals/PatrolBehavior.h"
 #include "dog/CrocodileController.h"
 #include "dog/EatFood.h"
 #include "dog/TargetLocker.h"
@@ -41,6 +42,7 @@ void registerGameClasses() {
     r.add<DamageManager, Behaviour>("DamageManager", 50);
     r.add<EatFood, Behaviour>("EatFood", 60);
     r.add<diableme, Behaviour>("diableme", 70);
+    r.add<PatrolBehavior, Behaviour>("PatrolBehavior", 80);
 }
 
 }  // namespace hound
