@@ -6,6 +6,7 @@
 #include "animals/PatrolBehavior.h"
 #include "dog/CrocodileController.h"
 #include "dog/EatFood.h"
+#include "dog/FeetIkJugarh.h"
 #include "dog/TargetLocker.h"
 #include "engine/core/Registration.h"
 #include "frontend/CoinsStore.h"
@@ -43,6 +44,7 @@ void registerGameClasses() {
     r.add<EatFood, Behaviour>("EatFood", 60);
     r.add<diableme, Behaviour>("diableme", 70);
     r.add<PatrolBehavior, Behaviour>("PatrolBehavior", 80);
+    r.add<FeetIkJugarh, Behaviour>("FeetIkJugarh", 90);
 }
 
 }  // namespace hound
