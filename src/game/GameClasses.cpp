@@ -4,6 +4,7 @@
 #include "animals/Animal_attack.h"
 #include "animals/DamageManager.h"
 #include "animals/PatrolBehavior.h"
+#include "animals/breakableObject.h"
 #include "dog/CrocodileController.h"
 #include "dog/EatFood.h"
 #include "dog/FeetIkJugarh.h"
@@ -45,6 +46,7 @@ void registerGameClasses() {
     r.add<diableme, Behaviour>("diableme", 70);
     r.add<PatrolBehavior, Behaviour>("PatrolBehavior", 80);
     r.add<FeetIkJugarh, Behaviour>("FeetIkJugarh", 90);
+    r.add<breakableObject, Behaviour>("breakableObject", 100);
 }
 
 }  // namespace hound
