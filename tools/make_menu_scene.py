@@ -257,7 +257,8 @@ def menu():
 
 def scene():
     # The ad controller comes first: the menu's first frame already asks it for ads.
-    return {"objects": [obj("AdsManager", [{"type": "GoogleAdMobControllerM"}])] + world() + [menu(), canvas()]}
+    return {"objects": [obj("AdsManager", [{"type": "GoogleAdMobControllerM"}]),
+                        obj("DisplayOptions", [{"type": "FullScreenOption"}])] + world() + [menu(), canvas()]}
 
 
 def main():

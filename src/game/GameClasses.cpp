@@ -16,6 +16,7 @@
 #include "dog/TargetLocker.h"
 #include "engine/core/Registration.h"
 #include "frontend/CoinsStore.h"
+#include "frontend/FullScreenOption.h"
 #include "frontend/Menu.h"
 #include "frontend/levelslection.h"
 #include "level/FloatingHealthBars.h"
@@ -57,6 +58,7 @@ void registerGameClasses() {
     r.add<camerarotate, Behaviour>("camerarotate", 110);
     r.add<Rotate, Behaviour>("Rotate", 120);
     r.add<Rotateee, Behaviour>("Rotateee", 130);
+    r.add<FullScreenOption, Behaviour>("FullScreenOption", 140);
     r.add<cameratofollow, Behaviour>("cameratofollow", 200);
     r.add<playercamera, cameratofollow>("playercamera", 210);
 }
