@@ -4,11 +4,12 @@ names (assets/templates/), from the tables below.
 
     /usr/bin/python3 tools/make_gameplay_scene.py
 
-The scene holds the fifteen levels (one active at a time), the four dogs, their
-follow cameras, the level's director and set-up, and the HUD. Bodies are
-primitive shapes until the models exist; clips come from models/animal.glb and
-models/dog.glb (tools/make_placeholder_models.py). Standard library only; the
-output is the same on every run.
+The scene holds the fifteen levels (one active at a time) with their ambient
+creatures and breakable props, the four dogs, their follow cameras, the level's
+director and set-up, and the HUD. Bodies are primitive shapes until the models
+exist; clips come from models/animal.glb and models/dog.glb
+(tools/make_placeholder_models.py). Standard library only; the output is the same
+on every run.
 """
 import json
 import math

@@ -1,7 +1,5 @@
 #include "animals/breakableObject.h"
 
-#include <glm/geometric.hpp>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"

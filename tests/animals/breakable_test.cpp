@@ -12,7 +12,7 @@ namespace hound::animals_test {
 namespace {
 
 constexpr double kStep = 0.02;  // one physics step a frame
-constexpr int kFramesPerStepSecond = 50;
+constexpr int kStepsPerSecond = 50;  // frames of a game second
 
 class BreakableProps : public AnimalsTest {
 protected:
@@ -38,8 +38,8 @@ protected:
         return found.size() == 1 ? found[0] : nullptr;
     }
 
-    // Drives the kinematic body at `path` east at `speed` m/s, one move a physics
-    // step, for `steps` steps, from `start` metres west of the crate's centre.
+    // Drives the kinematic body at `path` east at `speed` m/s from where it stands,
+    // one move a physics step, for `steps` steps.
     void drive(std::string_view path, float speed, int steps) {
         Rigidbody& body = component<Rigidbody>(path);
         const Vec3 start = body.position();
@@ -119,7 +119,7 @@ TEST_F(BreakableProps, its_pieces_fall_as_bodies_of_their_own_from_where_they_st
     EXPECT_FALSE(component<BoxCollider>("Crate").enabled());
     EXPECT_FALSE(component<Rigidbody>("Crate").enabled());
     const float lidFrom = loose("Lid")->transform().position().y;
-    frames(kFramesPerStepSecond);
+    frames(kStepsPerSecond);
     const float lidTo = loose("Lid")->transform().position().y;
     EXPECT_LT(lidTo, lidFrom - 0.5f);
     EXPECT_GT(lidTo, 0.0f) << "it lands on the ground";
@@ -131,7 +131,7 @@ TEST_F(BreakableProps, its_pieces_fall_as_bodies_of_their_own_from_where_they_st
     }
 
     // 3 game seconds after the break, and not before.
-    frames(2 * kFramesPerStepSecond - 2);
+    frames(2 * kStepsPerSecond - 2);
     for (const char* name : {"Left", "Right", "Lid"}) EXPECT_TRUE(loose(name)) << name;
     frames(2);
     for (const char* name : {"Left", "Right", "Lid"}) EXPECT_FALSE(loose(name)) << name;

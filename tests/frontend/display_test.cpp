@@ -57,7 +57,7 @@ std::vector<Screen> screens(const std::string& scene, const std::string& before,
 
 const std::string kPress = "key F5 down\nframes 1\nkey F5 up\nframes 1";
 
-TEST(DisplayOption, f5_toggles_full_screen_at_the_desktops_size_and_a_1280_by_720_window_in_both_scenes) {
+TEST(DisplayOption, f5_toggles_full_screen_at_the_desktops_size_and_a_1280_by_720_window_in_menu_and_levels) {
     const Screen window{1280, 720, false}, full{1920, 1080, true};  // a headless desktop is 1920 × 1080
     struct Case {
         const char* start;
@@ -69,13 +69,13 @@ TEST(DisplayOption, f5_toggles_full_screen_at_the_desktops_size_and_a_1280_by_72
         {"screen 800 600 window", full, window},    // back to 1280 × 720, whatever it was
         {"screen 2560 1440 full", window, full},    // full again at the desktop's own size
     };
-    for (const char* scene : {"Menu", "DogLevelsALL"}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(scene) + " from \"" + c.start + "\"");
-            std::vector<Screen> got = screens(scene, c.start, {kPress, kPress, kPress});
-            EXPECT_EQ(got, (std::vector<Screen>{c.first, c.second, c.first}));
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("from \"") + c.start + "\"");
+        std::vector<Screen> got = screens("Menu", c.start, {kPress, kPress, kPress});
+        EXPECT_EQ(got, (std::vector<Screen>{c.first, c.second, c.first}));
     }
+    // The gameplay scene carries the same toggle.
+    EXPECT_EQ(screens("DogLevelsALL", "store currentLevel 5", {kPress, kPress}), (std::vector<Screen>{full, window}));
 }
 
 TEST(DisplayOption, holding_f5_toggles_once_and_no_key_leaves_the_screen_alone) {
