@@ -139,6 +139,8 @@ protected:
         server_ = std::make_unique<XServer>();
         display_ = server_->display();
         if (display_.empty()) return;
+        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
+            if (const char* value = getenv(name)) saved_.emplace_back(name, value);
         setenv("DISPLAY", display_.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         SDL_Init(SDL_INIT_EVENTS);
@@ -148,7 +150,14 @@ protected:
     }
     static void TearDownTestSuite() {
         window_.reset();
-        SDL_Quit();
+        if (!display_.empty()) {
+            SDL_Quit();
+            // The rest of the program's tests see the display they were given.
+            unsetenv("DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+            saved_.clear();
+        }
         server_.reset();
     }
 
@@ -181,11 +190,13 @@ protected:
     static std::unique_ptr<XServer> server_;
     static std::string display_, error_;
     static std::unique_ptr<Window> window_;
+    static std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 std::unique_ptr<XServer> DisplayWindow::server_;
 std::string DisplayWindow::display_, DisplayWindow::error_;
 std::unique_ptr<Window> DisplayWindow::window_;
+std::vector<std::pair<std::string, std::string>> DisplayWindow::saved_;
 
 TEST_F(DisplayWindow, f5_fills_the_screen_with_the_window_and_f5_again_brings_back_1280_by_720) {
     SdlPlatform platform(engine(), *window_, nowhere());
