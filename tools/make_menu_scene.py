@@ -421,7 +421,8 @@ def ads_manager():
 def scene(dog_model_path=None, dog_clip="idle"):
     dogs, shop_fields = dog_selection()
     # The ad controller comes first: the menu's first frame already asks it for ads.
-    return {"objects": [ads_manager()] + world(dog_model_path, dog_clip) + [managers(shop_fields), canvas(dogs)]}
+    return {"objects": [ads_manager(), obj("DisplayOptions", [{"type": "FullScreenOption"}])]
+            + world(dog_model_path, dog_clip) + [managers(shop_fields), canvas(dogs)]}
 
 
 def main():
