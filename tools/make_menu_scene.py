@@ -43,6 +43,7 @@ DOG_NAMES = ["REX", "SHADOW", "SNOW", "RUSTY"]
 PRICES = [None, 500, 1000, 2000]
 # Where the dog on show stands, and how it turns to the camera.
 DOG_SPOT = dict(position=[1.3, 0, -1.2], rotation=[0, 215, 0])
+DISPLAY_TURNS_PER_SECOND = 0.05  # 18 degrees a game second
 
 GREEN = (0.15, 0.45, 0.2, 0.92)
 DARK = (0.12, 0.14, 0.12, 0.9)
@@ -147,8 +148,10 @@ def dog_on_show(i, colour, dog_model_path, dog_clip):
     name_tag = obj("Caption", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], [
         ui("Name", (0, 0), (0, 0), (905, 470), (360, 60), [caption(DOG_NAMES[i], 46)]),
     ], layer="UI")
-    return obj("Dog %d" % i, [], [dog_model(i, colour, dog_model_path, dog_clip), name_tag], active=False,
-               **DOG_SPOT)
+    model_on_show = dog_model(i, colour, dog_model_path, dog_clip)
+    # The dog turns slowly on its spot, so the player sees it from every side.
+    model_on_show["components"].append({"type": "Rotateee", "rotationsPerSecond": DISPLAY_TURNS_PER_SECOND})
+    return obj("Dog %d" % i, [], [model_on_show, name_tag], active=False, **DOG_SPOT)
 
 
 def world(dog_model_path, dog_clip):

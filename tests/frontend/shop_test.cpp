@@ -2,6 +2,7 @@
 // through the runner: which dog stands on show, what the shop offers for it,
 // what a purchase costs and saves, and which dog then plays the level.
 #include <algorithm>
+#include <cmath>
 
 #include "MenuTest.h"
 #include "ads/GoogleAdMobControllerM.h"
@@ -106,6 +107,17 @@ TEST(DogCarousel, the_displays_own_operations_hide_and_show_the_chosen_dog) {
     json shown = runMenu("frames 1\n" + kPlay + dogSteps(1) + "call " + display + "dogfalse\ncall " + display +
                          "enableSelectedDog\nframes 1");
     EXPECT_THAT(dogsOnShow(shown), ElementsAre(1));
+}
+
+TEST(DogCarousel, the_dog_on_show_turns_on_its_spot_eighteen_degrees_a_second) {
+    // One dump a game second apart, 60 frames each: 18 degrees between them.
+    auto yaw = [](const json& d) { return object(d, "Dogs/Dog 0/Model")["rotation"][1].get<float>(); };
+    json before = runMenu("frames 60");
+    json after = runMenu("frames 120");
+    float turned = std::fmod(yaw(after) - yaw(before) + 360.0f, 360.0f);
+    EXPECT_NEAR(turned, 18.0f, 0.05f);
+    EXPECT_EQ(object(after, "Dogs/Dog 0")["rotation"], object(before, "Dogs/Dog 0")["rotation"])
+        << "the dog turns, not its spot";
 }
 
 // --- the shop -----------------------------------------------------------------------------
