@@ -4,11 +4,12 @@ names (assets/templates/), from the tables below.
 
     /usr/bin/python3 tools/make_gameplay_scene.py
 
-The scene holds the fifteen levels (one active at a time), the four dogs, their
-follow cameras, the level's director and set-up, and the HUD. Bodies are
-primitive shapes until the models exist; clips come from models/animal.glb and
-models/dog.glb (tools/make_placeholder_models.py). Standard library only; the
-output is the same on every run.
+The scene holds the fifteen levels (one active at a time) with their ambient
+creatures and breakable props, the four dogs, their follow cameras, the level's
+director and set-up, and the HUD. Bodies are primitive shapes until the models
+exist; clips come from models/animal.glb and models/dog.glb
+(tools/make_placeholder_models.py). Standard library only; the output is the same
+on every run.
 """
 import json
 import math
@@ -25,8 +26,18 @@ KINDS = {  # tag: (body colour, size factor, running speed m/s)
     "Lion": ([0.85, 0.65, 0.3], 1.3, 6.0), "Elephant": ([0.55, 0.55, 0.58], 2.0, 3.5),
 }
 
+# Metres within which an animal wakes and hunts the dog.
+ACTIVATION_DISTANCE = 30
+
+
+def start_point(n):
+    """Where the dog starts level n (x, y, z)."""
+    return (n - 8, 0.3, -6)
+
+
 # Level n: its animals (kind, x, z) and its food (x, z). Level 1 teaches the bite,
-# level 2 the special attack; later levels bring more and bigger animals.
+# level 2 the special attack; later levels bring more and bigger animals, each
+# placed beyond its activation distance from the dog's start.
 LEVELS = {
     1: ([("Wolf", 18, 22), ("Boar", -22, 26), ("Sheep", 4, 34), ("Stag", 30, -10)], [(-8, 10), (12, -6)]),
     2: ([("Wolf", 16, 28), ("Pig", -20, 24), ("Sheep", 0, 36)], [(-6, 12), (10, -8)]),
@@ -35,16 +46,20 @@ LEVELS = {
 for n in range(4, 16):
     kinds = ["Wolf", "Boar", "Bear", "Sheep", "Pig", "Zebra", "Lion", "Elephant"]
     picks = [kinds[(n + i * 3) % len(kinds)] for i in range(3 + n // 5)]
+    sx, _, sz = start_point(n)
     animals = []
     for i, kind in enumerate(picks):
-        a = math.radians(35 + i * 360 / len(picks) + n * 17)
-        r = 22 + (i * 7 + n) % 14
-        animals.append((kind, round(r * math.sin(a), 1), round(r * math.cos(a), 1)))
+        a = math.radians(295 + i * 360 / len(picks) + n * 17)
+        r = ACTIVATION_DISTANCE + 4 + (i * 7 + n) % 12
+        animals.append((kind, round(sx + r * math.sin(a), 1), round(sz + r * math.cos(a), 1)))
     food = [(round(12 * math.sin(n + k), 1), round(12 * math.cos(n + k), 1)) for k in range(2)]
     LEVELS[n] = (animals, food)
 
 OBSTACLES = [(-12, 16, 2.0), (10, 12, 1.5), (24, 30, 2.5), (-30, -4, 2.0), (6, -18, 1.8), (-16, -24, 2.2)]
 DOGS = [("Dog 0", [0.8, 0.6, 0.35]), ("Dog 1", [0.2, 0.2, 0.22]), ("Dog 2", [0.95, 0.9, 0.8]), ("Dog 3", [0.6, 0.3, 0.15])]
+# Where each dog model's foot-placement rays start, in the model's own units: above
+# its front and its hind paws (z), at its chest's height (y).
+DOG_FEET = {"Dog 0": (0.4, -0.4, 0.5), "Dog 1": (0.4, -0.4, 0.5), "Dog 2": (0.4, -0.4, 0.5), "Dog 3": (0.4, -0.4, 0.5)}
 GROUND = 120  # metres across each level's ground
 SAMPLES = 25
 # Invisible walls just inside the ground's edge keep the dog and the animals on it.
@@ -121,7 +136,7 @@ def animal(kind, name, x, z, level):
         {"type": "NavMeshAgent", "speed": speed, "acceleration": 8, "stoppingDistance": 1.0, "radius": 0.5 * k,
          "height": 1.6 * k, "updatePosition": False, "updateRotation": False},
         {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/bite.wav"},
-        {"type": "Animal_attack", "attackDist": 2.5 + k, "ActivationDistance": 30, "localSpeed": speed,
+        {"type": "Animal_attack", "attackDist": 2.5 + k, "ActivationDistance": ACTIVATION_DISTANCE, "localSpeed": speed,
          "model": path + "/Model:Transform", "animalForDist": path + ":Transform", "RayCube": path + "/RayCube:Transform",
          "moveAnim": "models/animal.glb#run", "attackAnim": "models/animal.glb#attack",
          "idleAnim": "models/animal.glb#idle", "attackclip": "sounds/bite.wav", "deathclip": "sounds/death.wav",
@@ -176,6 +191,208 @@ def remains(kind):
     grey = [c * 0.55 for c in colour]
     return obj("%s Remains" % kind, [], [model([], grey, k, [c * 0.4 for c in colour])],
                tag="Untagged", layer="Default")
+
+
+# --- ambient life, breakable props and the sky ----------------------------------------
+# Patrollers (birds between treetops, butterflies among flowers, a fish in a pond)
+# are not hunted: untagged, no collider, no navigation agent; their body only
+# carries them, with gravity off. Crates and fences break when struck hard.
+
+WOOD, DARK_WOOD = [0.62, 0.45, 0.26, 1], [0.45, 0.31, 0.17, 1]
+PROPS = {"Crate": "templates/Crate.json", "Fence": "templates/Fence.json"}
+
+
+def ground_y(x, z):
+    """The ground's height at (x, z): the level's height field, bilinear between samples."""
+    hs = heights()
+    u = min(max((x + GROUND / 2) / GROUND, 0.0), 1.0) * (SAMPLES - 1)
+    v = min(max((z + GROUND / 2) / GROUND, 0.0), 1.0) * (SAMPLES - 1)
+    i, j = min(int(u), SAMPLES - 2), min(int(v), SAMPLES - 2)
+    fu, fv = u - i, v - j
+    at = lambda a, b: hs[b * SAMPLES + a]
+    h = (at(i, j) * (1 - fu) + at(i + 1, j) * fu) * (1 - fv) + (at(i, j + 1) * (1 - fu) + at(i + 1, j + 1) * fu) * fv
+    return round(h * 2, 3)  # the terrain's height scale is 2 m
+
+
+def tree_top(i):
+    x, z = TREES[i]
+    h = 4 + (i * 7) % 4
+    return [x, round(h * 0.7 + 1.8 + 0.1, 2), z]  # on the crown (a sphere 3.6 m high at 0.7 h)
+
+
+def taken(n):
+    """(x, z, clearance) of everything a prop, a pond or a flower bed must keep clear of."""
+    animals, food = LEVELS[n]
+    spots = [(x, z, 3.0) for _, x, z in animals] + [(x, z, 2.5) for x, z in food]
+    spots += [(x, z, s + 1.5) for x, z, s in OBSTACLES] + [(x, z, 2.5) for x, z in TREES]
+    spots.append((n - 8, -6, 3.0))  # the dog's start
+    return spots
+
+
+def clear_spot(n, candidates, radius, also=()):
+    """The first of `candidates`, else of a spiral round the first, that keeps clear of
+    what the level holds by `radius` metres beyond each thing's own clearance."""
+    x0, z0 = candidates[0]
+    spiral = [(round(x0 + r * math.sin(math.radians(a)), 1), round(z0 + r * math.cos(math.radians(a)), 1))
+              for r in range(2, 16) for a in range(0, 360, 30)]
+    for x, z in list(candidates) + spiral:
+        if all(math.hypot(x - ox, z - oz) >= radius + r for ox, oz, r in list(taken(n)) + list(also)):
+            return x, z
+    raise ValueError("level %d: no clear place near %s" % (n, candidates[0]))
+
+
+def breakable(name, collider, pieces, mass):
+    """A prop of `pieces` (name, shape, position, rotation, scale, colour) that shatters."""
+    return obj(name, [
+        {"type": "Rigidbody", "mass": mass, "constraints": ["FreezeRotationX", "FreezeRotationZ"]},
+        collider,
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/break.wav"},
+        {"type": "breakableObject", "pieces": [p[0] for p in pieces], "breakParticles": "Splinters"},
+    ], [obj(pn, [shape(kind, colour)], position=pos, rotation=rot, scale=sc) for pn, kind, pos, rot, sc, colour in pieces]
+       + [obj("Splinters", [{"type": "ParticleSystem", "looping": False, "duration": 0.4, "startLifetime": 1.2,
+                             "startSpeed": 3, "startSize": 0.12, "startColor": WOOD, "gravityModifier": 1,
+                             "maxParticles": 40, "rateOverTime": 0, "shape": "Hemisphere", "radius": 0.4,
+                             "bursts": [{"time": 0, "count": 24}]}], position=[0, 0.5, 0])],
+       tag="Untagged", layer="Default")
+
+
+def crate():
+    # A 1 m crate standing on its origin: four walls and a lid that sits between them.
+    # Light, so that a running dog is still faster than the break speed as it hits.
+    walls = [("Crate Wall L", [-0.45, 0.5, 0], [0.1, 1, 1]), ("Crate Wall R", [0.45, 0.5, 0], [0.1, 1, 1]),
+             ("Crate Wall F", [0, 0.5, 0.45], [0.8, 1, 0.1]), ("Crate Wall B", [0, 0.5, -0.45], [0.8, 1, 0.1])]
+    pieces = [(nm, "Box", pos, [0, 0, 0], sc, WOOD) for nm, pos, sc in walls]
+    pieces.append(("Crate Lid", "Box", [0, 0.93, 0], [0, 0, 0], [0.78, 0.1, 0.78], DARK_WOOD))
+    return breakable("Crate", {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}, pieces, 3)
+
+
+def fence():
+    # A 2.4 m section along X: two posts and two rails between them.
+    pieces = [("Fence Post L", "Box", [-1.1, 0.55, 0], [0, 0, 0], [0.12, 1.1, 0.12], DARK_WOOD),
+              ("Fence Post R", "Box", [1.1, 0.55, 0], [0, 0, 0], [0.12, 1.1, 0.12], DARK_WOOD),
+              ("Fence Rail Top", "Box", [0, 0.85, 0], [0, 0, 0], [2.08, 0.12, 0.06], WOOD),
+              ("Fence Rail Low", "Box", [0, 0.4, 0], [0, 0, 0], [2.08, 0.12, 0.06], WOOD)]
+    return breakable("Fence", {"type": "BoxCollider", "center": [0, 0.55, 0], "size": [2.32, 1.1, 0.15]},
+                     pieces, 4)
+
+
+def props(n):
+    """Two crates and a fence near the dog's start, where it runs first."""
+    sx, out, placed = n - 8, [], []
+    for k, (kind, offsets) in enumerate((("Crate", [(4, 0), (5, 3), (-5, 1)]), ("Crate", [(-4, 3), (-6, 6), (3, 6)]),
+                                          ("Fence", [(1, 9), (-2, 11), (4, 12)]))):
+        x, z = clear_spot(n, [(sx + dx, dz) for dx, dz in offsets], 1.5, placed)
+        placed.append((x, z, 1.5))
+        out.append({"template": PROPS[kind], "name": "%s %d" % (kind, k + 1),
+                    "position": [x, ground_y(x, z), z], "rotation": [0, (17 * n + 40 * k) % 90, 0]})
+    return out
+
+
+def patroller(name, parts, points, at, speed, mass=0.2):
+    return obj(name, [{"type": "Rigidbody", "mass": mass},
+                      {"type": "PatrolBehavior", "patrolWalkSpeed": speed, "patrolPoints": points}],
+               [obj("Model", children=parts)], position=at)
+
+
+def bird_parts(colour):
+    wing = [c * 0.8 for c in colour[:3]] + [1]
+    return [obj("Body", [shape("Sphere", colour)], scale=[0.22, 0.2, 0.4]),
+            obj("Head", [shape("Sphere", colour)], position=[0, 0.08, 0.2], scale=[0.15, 0.15, 0.15]),
+            obj("Beak", [shape("Box", [0.95, 0.65, 0.15, 1])], position=[0, 0.07, 0.3], scale=[0.04, 0.04, 0.08]),
+            obj("Wing L", [shape("Box", wing)], position=[-0.22, 0.04, 0], rotation=[0, 0, -15], scale=[0.32, 0.02, 0.2]),
+            obj("Wing R", [shape("Box", wing)], position=[0.22, 0.04, 0], rotation=[0, 0, 15], scale=[0.32, 0.02, 0.2]),
+            obj("Tail", [shape("Box", wing)], position=[0, 0.02, -0.25], scale=[0.1, 0.02, 0.14])]
+
+
+def butterfly_parts(colour):
+    return [obj("Body", [shape("Capsule", [0.1, 0.08, 0.06, 1])], rotation=[90, 0, 0], scale=[0.03, 0.06, 0.03]),
+            obj("Wing L", [shape("Box", colour, castShadows=False)], position=[-0.06, 0, 0], rotation=[0, 0, 25],
+                scale=[0.11, 0.005, 0.09]),
+            obj("Wing R", [shape("Box", colour, castShadows=False)], position=[0.06, 0, 0], rotation=[0, 0, -25],
+                scale=[0.11, 0.005, 0.09])]
+
+
+def fish_parts():
+    scales = [0.85, 0.45, 0.2, 1]
+    return [obj("Body", [shape("Sphere", scales)], scale=[0.14, 0.16, 0.45]),
+            obj("Tail", [shape("Box", scales)], position=[0, 0, -0.26], rotation=[0, 0, 45], scale=[0.12, 0.12, 0.03])]
+
+
+def birds(n):
+    out = []
+    for b, colour in enumerate(([0.2, 0.22, 0.35, 1], [0.45, 0.3, 0.2, 1])):
+        trees = [(b * 5 + k * 3 + n) % len(TREES) for k in range(3)]
+        perches = [obj("Perch %d" % (k + 1), position=tree_top(t)) for k, t in enumerate(trees)]
+        name = "Bird %d" % (b + 1)
+        base = "Levels/Level %d/Ambient/%s Perches/" % (n, name)
+        out.append(obj(name + " Perches", children=perches))
+        out.append(patroller(name, bird_parts(colour), [base + p["name"] + ":Transform" for p in perches],
+                             perches[0]["position"], 5))
+    return out
+
+
+def butterflies(n):
+    out, placed = [], []
+    for b, colour in enumerate(([0.95, 0.6, 0.1, 1], [0.35, 0.55, 0.95, 1])):
+        sx = n - 8
+        cx, cz = clear_spot(n, [(sx + 8 - 16 * b, 14), (sx - 10 + 20 * b, 4), (sx + 12, -12), (sx - 12, -14)], 3,
+                            placed)
+        placed.append((cx, cz, 3))
+        flowers = []
+        for k in range(4):
+            a = math.radians(45 + 90 * k + 20 * b)
+            x, z = round(cx + 2.2 * math.sin(a), 2), round(cz + 2.2 * math.cos(a), 2)
+            petals = [[0.95, 0.3, 0.5, 1], [0.95, 0.9, 0.3, 1], [0.85, 0.85, 1, 1], [0.7, 0.3, 0.9, 1]][k]
+            flowers.append(obj("Flower %d" % (k + 1), [], [
+                obj("Stem", [shape("Cylinder", [0.25, 0.55, 0.2, 1])], position=[0, 0.25, 0], scale=[0.03, 0.25, 0.03]),
+                obj("Bloom", [shape("Sphere", petals)], position=[0, 0.52, 0], scale=[0.14, 0.06, 0.14]),
+                obj("Rest", position=[0, 0.62, 0]),
+            ], position=[x, ground_y(x, z), z]))
+        name = "Butterfly %d" % (b + 1)
+        bed = "Levels/Level %d/Ambient/%s Flowers/" % (n, name)
+        out.append(obj(name + " Flowers", children=flowers))
+        first = flowers[0]["position"]
+        start = [first[0], round(first[1] + 0.62, 3), first[2]]
+        out.append(patroller(name, butterfly_parts(colour), [bed + f["name"] + "/Rest:Transform" for f in flowers],
+                             start, 1.2, mass=0.05))
+        # Its mate flutters along at the offset it starts at.
+        out.append(obj(name + " Mate", [{"type": "playercamera", "player": "Levels/Level %d/Ambient/%s" % (n, name)}],
+                       [obj("Model", children=butterfly_parts(colour))],
+                       position=[start[0] + 0.3, start[1] + 0.15, start[2] - 0.2], rotation=[0, 40, 0]))
+    return out
+
+
+def pond(n):
+    cx, cz = clear_spot(n, [(-26, -14), (26, -16), (-30, 24), (30, 22), (-8, -28), (14, 30)], 5)
+    water = round(max(ground_y(cx + dx, cz + dz) for dx, dz in ((0, 0), (4, 0), (-4, 0), (0, 4), (0, -4))) + 0.03, 3)
+    swim = round(water - 0.05, 3)
+    points = [obj("Turn %d" % (k + 1), position=[round(cx + 2.3 * math.sin(math.radians(90 * k)), 2), swim,
+                                               round(cz + 2.3 * math.cos(math.radians(90 * k)), 2)]) for k in range(4)]
+    base = "Levels/Level %d/Ambient/Pond/" % n
+    fish = patroller("Fish", fish_parts(), [base + p["name"] + ":Transform" for p in points], points[0]["position"],
+                     0.8, mass=0.3)
+    # The ripple on the surface above the fish goes wherever it swims.
+    ripple = obj("Ripple", [shape("Cylinder", [0.8, 0.9, 1, 0.5], castShadows=False),
+                            {"type": "cameratofollow", "player": base + "Fish"}],
+                 position=[points[0]["position"][0], water + 0.012, points[0]["position"][2]], scale=[0.7, 0.004, 0.7])
+    return [obj("Pond", [], [
+        obj("Water", [shape("Cylinder", [0.25, 0.45, 0.6, 0.85], castShadows=False)], position=[cx, water - 0.02, cz],
+            scale=[9, 0.02, 9]),
+    ] + points + [fish, ripple])]
+
+
+def ambient(n):
+    """Birds on levels 1, 4, 7..., butterflies on 2, 5, 8..., a pond with a fish on 3, 6, 9..."""
+    return [birds, butterflies, pond][(n - 1) % 3](n)
+
+
+def clouds():
+    # Slowly turning about the level's centre.
+    puffs = [obj("Cloud %d" % (k + 1), [shape("Sphere", [1, 1, 1, 0.9], castShadows=False)],
+                 position=[round(48 * math.sin(math.radians(60 * k + 15)), 1), (k % 3) * 3,
+                           round(48 * math.cos(math.radians(60 * k + 15)), 1)], scale=[16 + 3 * (k % 2), 4, 10])
+             for k in range(6)]
+    return obj("Clouds", [{"type": "Rotateee", "rotationsPerSecond": 0.003}], puffs, position=[0, 44, 0])
 
 
 # --- the levels --------------------------------------------------------------------------
@@ -233,12 +450,19 @@ def level(n):
                 scale=[3.2, 3.6, 3.2]),
         ], layer="World", position=[x, 0, z], rotation=[0, 37 * i, 0]))
     for i, (x, z) in enumerate(food):
-        environment.append(obj("Meat %d" % (i + 1), [shape("Sphere", [0.75, 0.2, 0.15, 1])], tag="Foods",
-                               position=[x, 0.5, z], scale=[0.6, 0.4, 0.6]))
+        # Turning on the spot, so that it catches the eye; the bone shows the turn.
+        environment.append(obj("Meat %d" % (i + 1), [shape("Sphere", [0.75, 0.2, 0.15, 1]), {"type": "Rotate"}],
+                               [obj("Bone", [shape("Cylinder", [0.95, 0.92, 0.85, 1])], position=[0.55, 0.15, 0],
+                                    rotation=[0, 0, 70], scale=[0.18, 0.45, 0.25])],
+                               tag="Foods", position=[x, 0.5, z], scale=[0.6, 0.4, 0.6]))
+    environment += props(n)
+    environment.append(clouds())
     return obj("Level %d" % n, [{"type": "NavMeshSurface", "agentRadius": 0.6, "agentHeight": 2.0,
                                   "agentMaxClimb": 0.4}], [
         obj("Environment", children=environment),
-        obj("EndCam", [{"type": "Camera", "fieldOfView": 50, "depth": 10}], active=False,
+        # Circles the level once it is cleared.
+        obj("EndCam", [{"type": "Camera", "fieldOfView": 50, "depth": 10},
+                       {"type": "camerarotate", "target": "Levels/Level %d:Transform" % n, "speed": 8}], active=False,
             position=[0, 14, -22], rotation=[30, 0, 0]),
         # The start animation: a camera sweep that hands over to the dog's camera at its end.
         obj("StartAnim", [{"type": "Camera", "fieldOfView": 55, "depth": 8},
@@ -247,7 +471,8 @@ def level(n):
                                        "call": [{"target": "GameManager:levelslection", "method": "cameraanim"}]}]}],
             position=[0, 24, -44], rotation=[32, 0, 0]),
         obj("Animals", children=animal_objects),
-        obj("StartPoint", position=[n - 8, 0.3, -6], rotation=[0, 3 * n, 0]),
+        obj("StartPoint", position=list(start_point(n)), rotation=[0, 3 * n, 0]),
+        obj("Ambient", children=ambient(n)),
     ], active=(n == 1))
 
 
@@ -256,7 +481,10 @@ def level(n):
 def dog(i, name, colour):
     path = "Dogs/%s" % name
     return obj(name, [
-        {"type": "Rigidbody", "mass": 30, "drag": 0, "angularDrag": 0.05, "constraints": ["FreezeRotationX", "FreezeRotationZ"]},
+        # Only the controller turns the dog (and its foot placement tilts the model): a
+        # spin of the body's own, from a slide or a shove, would turn it behind the
+        # player's back.
+        {"type": "Rigidbody", "mass": 30, "drag": 0, "angularDrag": 0.05, "constraints": ["FreezeRotation"]},
         {"type": "CapsuleCollider", "center": [0, 0.6, 0], "radius": 0.45, "height": 1.5, "direction": "Z"},
         {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/bark.wav"},
         {"type": "CrocodileController", "inputBy": "Touch", "playerRb": path + ":Rigidbody",
@@ -272,7 +500,7 @@ def dog(i, name, colour):
         {"type": "EatFood", "BarEat": "HUD/PlayScreen/Meal/Fill:Image", "EatFullBar": "HUD/PlayScreen/Meal",
          "EatBtn": "HUD/PlayScreen/EatButton", "foodsnd": "sounds/eat.wav"},
     ], [
-        model([{"type": "Animator", "controller": "anim/dog.controller.json"}], colour, 0.8, dog=True),  # 0
+        feet(name, model([{"type": "Animator", "controller": "anim/dog.controller.json"}], colour, 0.8, dog=True)),  # 0
         obj("GroundRayPoint", position=[0, 1.0, 0]),                                                  # 1
         obj("RayPoint Front", position=[0, 0.7, 0.6]),                                                # 2
         obj("RayPoint Left", position=[-0.3, 0.7, 0.5], rotation=[0, -12, 0]),                        # 3
@@ -285,6 +513,16 @@ def dog(i, name, colour):
             position=[3.5, 2.5, -3.5], rotation=[20, -45, 0]),
         dog_camera(i),                                                                                # 10
     ], tag="Player", layer="Dog", position=[0, 0.3, -6], active=(i == 0))
+
+
+def feet(name, m):
+    """The model pitched by the foot placement, with its two ray points under it."""
+    path = "Dogs/%s/Model/" % name
+    front, back, y = DOG_FEET[name]
+    m["components"].append({"type": "FeetIkJugarh", "raycastPointFront": path + "Feet Front:Transform",
+                            "raycastPointBack": path + "Feet Back:Transform", "ground": ["World"]})
+    m["children"] += [obj("Feet Front", position=[0, y, front]), obj("Feet Back", position=[0, y, back])]
+    return m
 
 
 def dust():
@@ -310,6 +548,10 @@ def bar(name, amin, amax, pos, size, colour, fill=1.0, **keys):
            [image(colour, imageType="Filled", fillMethod="Horizontal", fillAmount=fill)])], **keys)
 
 
+# The dog buttons go to whichever of the four dogs is in play.
+DOG_IN_PLAY = "HUD:DogButtons"
+
+
 def hud():
     g = "HUD:GraphicsControls"
     play = ui("PlayScreen", (0, 0), (1, 1), children=[
@@ -322,12 +564,12 @@ def hud():
            [image([1, 1, 1, 0.15]), {"type": "FixedJoystick", "background": "HUD/PlayScreen/Joystick:RectTransform",
                                       "handle": "HUD/PlayScreen/Joystick/Handle:RectTransform"}],
            [ui("Handle", (0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110), [image([1, 1, 1, 0.5])])]),
-        labelled_button("AttackButton", (1, 0), (1, 0), (-150, 150), (170, 170), "BITE",
-                        "Dogs/Dog 0:CrocodileController", "RandomAttack", (0.7, 0.2, 0.15, 0.9)),
-        labelled_button("SpAttackButton", (1, 0), (1, 0), (-330, 110), (130, 130), "SPECIAL",
-                        "Dogs/Dog 0:CrocodileController", "ButtonSpecialAttack", (0.7, 0.45, 0.1, 0.9)),
-        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT",
-                        "Dogs/Dog 0:EatFood", "Eat", (0.3, 0.5, 0.2, 0.9), active=False),
+        labelled_button("AttackButton", (1, 0), (1, 0), (-150, 150), (170, 170), "BITE", DOG_IN_PLAY,
+                        "RandomAttack", (0.7, 0.2, 0.15, 0.9)),
+        labelled_button("SpAttackButton", (1, 0), (1, 0), (-330, 110), (130, 130), "SPECIAL", DOG_IN_PLAY,
+                        "ButtonSpecialAttack", (0.7, 0.45, 0.1, 0.9)),
+        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT", DOG_IN_PLAY, "Eat",
+                        (0.3, 0.5, 0.2, 0.9), active=False),
         labelled_button("PauseButton", (1, 1), (1, 1), (-70, -55), (100, 70), "II", g, "PauseOnClick",
                         (0.2, 0.2, 0.25, 0.8)),
         labelled_button("BarkButton", (1, 1), (1, 1), (-190, -55), (120, 70), "BARK", g, "PlayBarkSound",
@@ -365,7 +607,7 @@ def hud():
         bars.append(ui("Level %d" % n, (0, 0), (1, 1), children=items))
     hint = lambda name, words, method: ui(name, (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])], children=[
         ui("Label", (0.5, 0.5), (0.5, 0.5), (0, 120), (900, 60), [text(words, 34)]),
-        labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", "Dogs/Dog 0:CrocodileController", method,
+        labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", DOG_IN_PLAY, method,
                         (0.7, 0.2, 0.15, 0.95))], active=False)
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1280, 720]},
                        {"type": "GamepadButtons", "south": "HUD/PlayScreen/AttackButton:Button",
@@ -385,9 +627,12 @@ def hud():
                         "nextButton": "HUD/Cleared/Next", "howToPlay": "HUD/HowToPlay",
                         "fillerSPAttack": "HUD/PlayScreen/SpAttackButton:Image",
                         "fillerSPAttack1": "HUD/PlayScreen/AttackButton:Image",
-                        "spattackbtn": "HUD/PlayScreen/SpAttackButton:Button"}], [
+                        "spattackbtn": "HUD/PlayScreen/SpAttackButton:Button"},
+                       {"type": "DogButtons"}], [
+        # Later siblings are drawn over earlier ones and take the touches first:
+        # the end panels cover every other panel but the ads' overlays.
         ui("AnimalBars", (0, 0), (1, 1), children=bars),
-        play, paused, failed, cleared,
+        play,
         hint("AttackHint", "An animal is near: BITE it!", "RandomAttack"),
         hint("SpAttackHint", "Use your SPECIAL attack!", "spatk"),
         ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 360), [image([0.1, 0.15, 0.1, 0.92])], [
@@ -397,10 +642,12 @@ def hud():
         labelled_button("Skip", (1, 0), (1, 0), (-90, 60), (140, 60), "SKIP", "GameManager:levelslection", "cameraanim",
                         (0.2, 0.2, 0.25, 0.8)),
         ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 300), [image([0.1, 0.1, 0.2, 0.9])], active=False),
+        paused,
+        ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
+        failed, cleared,
         ui("AdLoading", (0, 0), (1, 1), components=[image([0, 0, 0, 0.6])], active=False),
         ui("NoVideo", (0.5, 0.5), (0.5, 0.5), (0, -200), (600, 60), [image([0, 0, 0, 0.7]),
                                                                        text("No video available right now", 26)], active=False),
-        ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
     ], layer="UI")
 
 
@@ -409,6 +656,7 @@ def scene():
         obj("Sun", [{"type": "Light", "lightType": "Directional", "color": [1, 0.95, 0.85, 1], "intensity": 1.1,
                      "shadows": "Soft"}], rotation=[50, -30, 0]),
         obj("AdsManager", [{"type": "GoogleAdMobControllerM"}]),
+        obj("DisplayOptions", [{"type": "FullScreenOption"}]),
         obj("GameManager", [
             {"type": "levelslection", "levelsIndex": ["Levels/Level %d" % n for n in range(1, 16)],
              "PlayerPos": ["Levels/Level %d/StartPoint:Transform" % n for n in range(1, 16)],
@@ -430,6 +678,9 @@ def scene():
         ]),
         obj("Levels", children=[level(n) for n in range(1, 16)]),
         obj("Dogs", children=[dog(i, n, c) for i, (n, c) in enumerate(DOGS)]),
+        # Locks the target of the special attack that the level-2 hint offers; it
+        # finds the dog in play on its first frame.
+        obj("TargetLocker", [{"type": "TargetLocker"}]),
         hud(),
     ]
     return {"objects": objects}
@@ -442,10 +693,24 @@ def write(path, data):
         f.write("\n")
 
 
+def check_starts():
+    """A level must not be lost before the player has control: no animal may start
+    close enough to the dog's start to hunt it through the intro."""
+    for n, (animals, _) in sorted(LEVELS.items()):
+        for kind, name, x, z in named(animals):
+            d = math.dist((x, 0, z), start_point(n))
+            if d <= ACTIVATION_DISTANCE:
+                raise SystemExit("make_gameplay_scene.py: level %d: %s at (%s, %s) starts %.1f m from the dog's start, "
+                                 "within its activation distance of %s m" % (n, name, x, z, d, ACTIVATION_DISTANCE))
+
+
 def main():
+    check_starts()
     write(os.path.join(ROOT, "scenes", "DogLevelsALL.json"), scene())
     for kind in KINDS:
         write(os.path.join(ROOT, "templates", "%sRemains.json" % kind), remains(kind))
+    write(os.path.join(ROOT, PROPS["Crate"]), crate())
+    write(os.path.join(ROOT, PROPS["Fence"]), fence())
 
 
 if __name__ == "__main__":

@@ -52,6 +52,9 @@ def main():
         "step": render(0.06, lambda t: (noise.random() - 0.5) * math.exp(-t * 60)),
         "eat": render(0.3, lambda t: (noise.random() - 0.5) * (0.5 + 0.5 * math.sin(2 * math.pi * 18 * t))),
         "click": render(0.04, lambda t: math.sin(2 * math.pi * 1200 * t)),
+        # Wood giving way: a sharp crack over a short hollow knock.
+        "break": render(0.35, lambda t: (noise.random() - 0.5) * math.exp(-t * 18) +
+                        0.5 * math.sin(2 * math.pi * (140 - 120 * t) * t) * math.exp(-t * 9)),
         "win": render(1.2, lambda t: 0.5 * sum(math.sin(2 * math.pi * f * t) for f in
                                                  ([523.25], [659.25], [783.99], [1046.5])[min(3, int(t / 0.3))])),
     }

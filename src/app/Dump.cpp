@@ -57,6 +57,7 @@ json dumpState(Engine& e) {
     if (e.hasStore())
         for (auto& [k, v] : e.store().entries()) store[k] = v;
     out["store"] = std::move(store);
+    out["unsaved"] = e.hasStore() ? json(e.store().unsavedKeys()) : json::array();
     json objects = json::array();
     for (Scene* s : e.world.loadedScenes())
         for (GameObject* root : s->roots())

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "animals/Animal_attack.h"
+#include "animals/DamageManager.h"
 #include "dog/TargetLocker.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -130,6 +131,13 @@ constexpr float kGroundAlignRate = 4;
 
 int currentLevel() { return engine().store().get(prefs::kCurrentLevel); }
 
+// An animal the dog can still hunt: in the level, and not dying.
+bool living(const Animal_attack* animal) {
+    if (!animal || !animal->gameObject().activeInHierarchy()) return false;
+    const DamageManager* death = animal->GetComponent<DamageManager>();
+    return !death || !death->isEnemyDied;
+}
+
 }  // namespace
 
 CrocodileController::CrocodileController() : minDistance(std::numeric_limits<float>::infinity()) {}
@@ -159,20 +167,24 @@ void CrocodileController::Start() {
 }
 
 void CrocodileController::setnewtarget() {
-    const Vec3 from = player->transform().position();
     for (Animal_attack* a : FindObjectsOfType<Animal_attack>()) {
         opponents.emplace_back(a);
-        const float d = distance(a->transform().position(), from);
-        if (d < minDistance) {
-            closestOpponent = a;
-            minDistance = d;
-        }
+        considerOpponent(*a);
+    }
+}
+
+void CrocodileController::considerOpponent(Animal_attack& candidate) {
+    // Strictly nearer: among equally distant animals the first one found wins.
+    const float d = distance(candidate.transform().position(), player->transform().position());
+    if (d < minDistance) {
+        closestOpponent = &candidate;
+        minDistance = d;
     }
 }
 
 void CrocodileController::Update() {
     retarget();
-    if (endCameraOn()) {
+    if (levelslection::levelOver()) {
         // The level is over: the controls stay hidden for the whole end sequence.
         CancelInvoke("ShowControls");
         hideControlsPlayer();
@@ -285,7 +297,10 @@ void CrocodileController::hideControlsPlayer() {
 }
 
 void CrocodileController::ShowControls() {
-    for (const Ref<GameObject>& control : hideControlls) control->SetActive(true);
+    // Only the controls the level gives: level 1 never shows the special attack's
+    // button, level 2 never the bite's.
+    const levelslection* setup = levelslection::instance.get();
+    for (const Ref<GameObject>& control : hideControlls) control->SetActive(!setup || setup->gives(*control));
     specialAttacking = false;
     GraphicsControls::IsAttack = false;
 }
@@ -297,11 +312,6 @@ Rigidbody* CrocodileController::PlayerRb() const { return playerRb.get(); }
 void CrocodileController::setPlayerRb(Rigidbody* body) { playerRb = body; }
 Joystick* CrocodileController::GetJoystick() const { return joystick.get(); }
 void CrocodileController::setJoystick(Joystick* stick) { joystick = stick; }
-
-bool CrocodileController::endCameraOn() const {
-    const levelslection* level = levelslection::instance.get();
-    return level && level->endAnimCam && level->endAnimCam->gameObject().activeInHierarchy();
-}
 
 // ---- Targeting ----------------------------------------------------------------------
 
@@ -325,23 +335,31 @@ void CrocodileController::showAttackHints() {
     if (enemy) rangeDistanc = distance(enemy->transform().position(), transform().position());
 
     const bool hint = rangeDistanc <= attackRange && enemy && enemy->health->fillAmount() > kAlive;
+    GameObject* shown = nullptr;
     if (!hint) {
         attackBtnScreen->SetActive(false);
         SpAttackBtnScreen->SetActive(false);
-        return;
-    }
-    // The hint holds the dog still, facing the animal, until the player acts.
-    if (level == 1) {
-        attackBtnScreen->SetActive(true);
-    } else {
+    } else if (level == 1) {
+        shown = attackBtnScreen.get();
+    } else if (!GraphicsControls::instance->SpAttackbtnPressed && !indicatorBtnPressed) {
         // The special attack is offered while its meter is full, and only until
         // the player has used it once.
-        if (GraphicsControls::instance->SpAttackbtnPressed || indicatorBtnPressed) return;
-        SpAttackBtnScreen->SetActive(true);
+        shown = SpAttackBtnScreen.get();
     }
-    transform().LookAt(enemy->transform().position(), kUp);
-    playScreen->SetActive(false);
-    joystick->resetControls();
+    if (shown) {
+        // The hint holds the dog still, facing the animal, until the player acts.
+        shown->SetActive(true);
+        transform().LookAt(enemy->transform().position(), kUp);
+        playScreen->SetActive(false);
+        hintHidPlayScreen_ = true;
+        joystick->resetControls();
+    } else if (hintHidPlayScreen_ && !attackBtnScreen->activeSelf() && !SpAttackBtnScreen->activeSelf()) {
+        // The hint is over: play goes on where it held it, unless the game has
+        // been paused or the level has ended meanwhile (their own buttons bring
+        // the play screen back).
+        hintHidPlayScreen_ = false;
+        if (GraphicsControls::instance->inPlay()) playScreen->SetActive(true);
+    }
 }
 
 void CrocodileController::RandomAttack() {
@@ -349,7 +367,7 @@ void CrocodileController::RandomAttack() {
     animator->SetBool(kIsSleeping, false);
     CamShakeAnim->SetTrigger(kCamShake);
     SimulationControls::instance->AttackButtonOnClick(attackForRoll(engine().random.range(0, 10)));
-    if (endCameraOn()) {
+    if (levelslection::levelOver()) {
         CancelInvoke("ShowControls");
         hideControlsPlayer();
     }
@@ -364,7 +382,7 @@ void CrocodileController::ButtonSpecialAttack() {
     inputTimer = 0;
     animator->SetBool(kIsSleeping, false);
     if (specialAttacking) return;
-    hideControlsPlayer();
+    renewTarget();
     const Vec3 here = transform().position();
     for (const Ref<Animal_attack>& a : allEnemy) {
         if (!enemy) break;
@@ -372,8 +390,9 @@ void CrocodileController::ButtonSpecialAttack() {
         if (distance(a->transform().position(), here) < distance(enemy->transform().position(), here))
             enemy = closestOpponent;
     }
-    // Without an enemy nothing starts; the controls come back with the next ShowControls.
+    // Without an enemy nothing starts, and the controls stay with the player.
     if (!enemy) return;
+    hideControlsPlayer();
     specialAttacking = true;
     StartCoroutine(SpecialAttack());
 }
@@ -383,13 +402,25 @@ void CrocodileController::ButtonSpecialAttackTarget(Animal_attack*) {
     inputTimer = 0;
     animator->SetBool(kIsSleeping, false);
     if (specialAttacking) return;
-    hideControlsPlayer();
     SpAttackBtnScreen->SetActive(false);
     allEnemy.clear();
     for (Animal_attack* a : FindObjectsOfType<Animal_attack>()) allEnemy.emplace_back(a);
+    renewTarget();
+    // With no animal left to hunt nothing starts, and the controls stay with the player.
     if (!closestOpponent) return;
+    hideControlsPlayer();
     specialAttacking = true;
     StartCoroutine(SpecialAttack());
+}
+
+void CrocodileController::renewTarget() {
+    // A living target is kept, whether the first frame's search or the fallback chose it.
+    if (living(closestOpponent.get())) return;
+    closestOpponent = nullptr;
+    minDistance = std::numeric_limits<float>::infinity();
+    for (Animal_attack* a : FindObjectsOfType<Animal_attack>())
+        if (living(a)) considerOpponent(*a);
+    if (!living(enemy.get())) enemy = closestOpponent;
 }
 
 void CrocodileController::spnew() { TargetLocker::Instance->LockTarget(); }
@@ -407,10 +438,15 @@ void CrocodileController::setnewenemy() {
 Routine CrocodileController::SpecialAttack() {
     moveTowardsEnemy = true;
     while (moveTowardsEnemy) {
-        // A target that is gone holds the glide until the fallback finds another.
-        if (!closestOpponent) {
-            co_await NextFrame{};
-            continue;
+        if (!living(closestOpponent.get())) {
+            // The target died or went before the dog reached it: on to the nearest
+            // living animal. With none left the special attack is over and the
+            // controls come back.
+            renewTarget();
+            if (!closestOpponent) {
+                ShowControls();
+                co_return;
+            }
         }
         const Vec3 target = closestOpponent->transform().position();
         const Vec3 from = transform().position();
@@ -426,7 +462,7 @@ Routine CrocodileController::SpecialAttack() {
         if (distance(to, target) < kStrikeDistance) {
             SimulationControls::instance->AttackButtonOnClick("SPAttack");
             magnitude = 0;
-            if (!endCameraOn()) {
+            if (!levelslection::levelOver()) {
                 Invoke("ShowControls", kShowControlsAfter);
             } else {
                 CancelInvoke("ShowControls");

@@ -52,8 +52,10 @@ void levelslection::Start() {
         endAnimCam = levelObject.transform().GetChild(kEndCameraChild);
         startAnim = levelObject.transform().GetChild(kStartAnimationChild);
         // Level 1 teaches the bite alone, level 2 the special attack alone.
-        attackBtn->SetActive(level != 2);
-        spAttackBtn->SetActive(level != 1);
+        biteGiven_ = level != 2;
+        specialGiven_ = level != 1;
+        attackBtn->SetActive(biteGiven_);
+        spAttackBtn->SetActive(specialGiven_);
         engine().log.line("current level is " + std::to_string(level));
     }
 }
@@ -73,7 +75,18 @@ int levelslection::levelToPlay() {
 
 void levelslection::Update() {
     // The end-of-level camera runs: the level is over and the dog takes no more orders.
-    if (endAnimCam && endAnimCam->gameObject().activeInHierarchy()) CrocodileController::instance->hideControlsPlayer();
+    if (levelOver()) CrocodileController::instance->hideControlsPlayer();
+}
+
+bool levelslection::levelOver() {
+    const levelslection* setup = instance.get();
+    return setup && setup->endAnimCam && setup->endAnimCam->gameObject().activeInHierarchy();
+}
+
+bool levelslection::gives(const GameObject& control) const {
+    if (&control == attackBtn.get()) return biteGiven_;
+    if (&control == spAttackBtn.get()) return specialGiven_;
+    return true;
 }
 
 void levelslection::cameraanim() {

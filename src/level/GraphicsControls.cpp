@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/Menu.h"
 #include "frontend/PlayerPrefsKeys.h"
+#include "frontend/levelslection.h"
 #include "level/SimulationControls.h"
 #include "level/timer.h"
 
@@ -205,6 +206,13 @@ void GraphicsControls::PauseOnClick() {
 
 void GraphicsControls::ResumeBtnOnClick() {
     playClick();
+    if (levelEnded()) {
+        // The level ended under the pause panel (the dog's death runs on real
+        // time): it stays as its end left it, and only the continue plays on.
+        ishealthdecrease = false;
+        Paused->SetActive(false);
+        return;
+    }
     hiderect();
     ishealthdecrease = false;
     timer::instance->starttimer = true;
@@ -253,6 +261,9 @@ void GraphicsControls::PlayBarkSound() { currentDog->GetComponent<AudioSource>()
 void GraphicsControls::cutcamesc() {
     playClick();
     instructionPanel->SetActive(false);
+    // Animals may end a level before its instructions are closed; then closing
+    // them starts nothing.
+    if (levelEnded()) return;
     timer::instance->starttimer = true;
     playscreen->SetActive(true);
     // The how-to-play panel comes once a run, on the first level.
@@ -263,6 +274,8 @@ void GraphicsControls::cutcamesc() {
 }
 
 // --- the end panels ----------------------------------------------------------------------
+
+bool GraphicsControls::levelEnded() const { return eventsent || levelslection::levelOver(); }
 
 void GraphicsControls::FailedOnClick() {
     // The first end panel wins until a continue takes it down.
@@ -332,6 +345,8 @@ void GraphicsControls::watchvideo() {
     PlayScreen->SetActive(true);
     // One continue per scene load.
     videoButton->SetActive(false);
+    // The empty energy bar took the dog's controls: they come back with play.
+    CrocodileController::instance->ShowControls();
     timer::instance->starttimer = true;
     SimulationControls::instance->EnergyBar->setFillAmount(1);
     // Every animal holds the dog's health bar. The one that woke last may have

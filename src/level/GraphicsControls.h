@@ -78,6 +78,12 @@ public:
     // The HUD's click, when the scene gives it one.
     void playClick();
 
+    // The level has ended: an end panel is up (until a continue takes it down), or
+    // the cleared sequence's end-of-level camera runs.
+    bool levelEnded() const;
+    // The level is being played: neither paused nor ended.
+    bool inPlay() const { return !ishealthdecrease && !levelEnded(); }
+
 private:
     Routine resetConstraints();
     Routine loadiscene();

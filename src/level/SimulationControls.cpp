@@ -183,19 +183,21 @@ void SimulationControls::AttackButtonOnClick(std::string attackParameter) {
             StartCoroutine(VFX(animal->GetComponent<Animal_attack>()));
             DamageManager& death = *animal->GetComponent<DamageManager>();
             if (!death.isEnemyDied) {
-                // A kill: counted once, and the press ends with it.
+                // A kill: counted once, and the rays end with it.
                 ++*killCounter(animal->tag());
                 ++animcount;
                 death.Dead(0);
-                return;
+                break;
             }
         }
     }
-    if (!inRange) Invoke("Attackoff", 1);
+    // The attack state ends on its own, after a hit as after a miss: a dog frozen
+    // by its last bite would wait for a missed press to move again.
+    Invoke("Attackoff", 1);
 }
 
 void SimulationControls::Attackoff() {
-    // Every missed press puts the end of the attack state off again.
+    // Every further press puts the end of the attack state off again.
     CancelInvoke("Attacking");
     Invoke("Attacking", 1.2f);
 }
