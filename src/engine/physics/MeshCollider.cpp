@@ -1,7 +1,5 @@
 #include "engine/physics/MeshCollider.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Field.h"
 
 namespace hound {
@@ -62,26 +60,13 @@ ColliderGeometry MeshCollider::geometry() const {
         g.triangles = triangles;
         return g;
     }
-    // A model, else what the object's renderer draws: taken once, again when it changes.
-    const void* from = model.get();
-    int shape = -1;
-    const MeshRenderer* renderer = from ? nullptr : GetComponent<MeshRenderer>();
-    if (renderer) {
-        from = renderer->model.get();
-        if (!from) shape = static_cast<int>(renderer->shape);
-    }
-    if (from != takenFrom_ || shape != takenShape_) {
+    // The model's meshes: taken once, again when the model changes.
+    const Model* from = model.get();
+    if (from != takenFrom_) {
         takenFrom_ = from;
-        takenShape_ = shape;
         takenVertices_.clear();
         takenTriangles_.clear();
-        if (from) {
-            modelTriangles(*static_cast<const Model*>(from), takenVertices_, takenTriangles_);
-        } else if (shape > 0) {
-            MeshData mesh = makePrimitive(static_cast<PrimitiveShape>(shape));
-            for (const Vertex& v : mesh.vertices) takenVertices_.push_back(v.position);
-            for (std::uint32_t i : mesh.indices) takenTriangles_.push_back(static_cast<int>(i));
-        }
+        if (from) modelTriangles(*from, takenVertices_, takenTriangles_);
     }
     g.vertices = takenVertices_;
     g.triangles = takenTriangles_;

@@ -12,8 +12,8 @@ namespace hound {
 // body is used as its hull (with a warning naming the object).
 //
 // Its mesh is the inline `vertices` and `triangles`, else every mesh of `model` in
-// its rest pose. One added at run time with neither (a prop's piece given a
-// collider as it breaks) takes the shape its object's MeshRenderer draws.
+// its rest pose. One added at run time takes the mesh it is given before the next
+// physics step or query; with none it collides with nothing.
 class MeshCollider final : public Collider {
 public:
     bool convex = false;
@@ -26,11 +26,10 @@ public:
     ColliderGeometry geometry() const override;
 
 private:
-    // The mesh taken from a model or a renderer, and what it was taken from.
+    // The mesh taken from the model, and the model it was taken from.
     mutable std::vector<Vec3> takenVertices_;
     mutable std::vector<int> takenTriangles_;
-    mutable const void* takenFrom_ = nullptr;
-    mutable int takenShape_ = -1;
+    mutable const Model* takenFrom_ = nullptr;
 };
 
 }  // namespace hound

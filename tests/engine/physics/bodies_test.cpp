@@ -243,14 +243,18 @@ TEST_F(Bodies, bodies_and_colliders_added_at_run_time_fall_as_pieces_of_a_broken
     EXPECT_GT(at("Shard").y, 0.0f);  // on the floor, not through it
 }
 
-TEST_F(Bodies, a_mesh_collider_added_without_a_mesh_takes_the_shape_its_object_draws) {
+TEST_F(Bodies, a_mesh_collider_added_at_run_time_collides_as_the_mesh_it_is_given) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
         {"name": "Piece", "position": [0, 3, 0], "components": [{"type": "MeshRenderer", "shape": "Box"}]}]})");
     GameObject& piece = object("Piece");
-    piece.AddComponent<MeshCollider>()->convex = true;
+    auto* hull = piece.AddComponent<MeshCollider>();
+    hull->convex = true;
+    for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f}) hull->vertices.push_back(Vec3(x, y, z));
     piece.AddComponent<Rigidbody>();
     frames(150);
-    EXPECT_NEAR(at("Piece").y, 0.5f, 0.03f);  // the renderer's box is 1 m across
+    EXPECT_NEAR(at("Piece").y, 0.5f, 0.03f);  // a 1 m cube on the floor
 }
 
 TEST_F(Bodies, a_switched_off_collider_stops_colliding_and_comes_back_when_switched_on) {
