@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Statics.h"
 #include "engine/services/RecordingAdClient.h"
 #include "engine/services/RecordingAnalyticsClient.h"
 #include "engine/services/Services.h"
@@ -33,13 +34,6 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     registerAllClasses();
     engine_ = std::make_unique<Engine>();
     Engine& e = *engine_;
-    static bool captured = false;
-    if (!captured) {
-        e.statics.captureLaunchValues();
-        captured = true;
-    } else {
-        e.statics.reset();  // a second run in this process starts from launch values too
-    }
     e.random.setSeed(options_.seed);
     if (options_.headless) e.time.setFixedFrameTime(options_.frameTime);
     e.log.setEcho(!options_.headless);
@@ -60,6 +54,14 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     auto realTime = [&e] { return e.time.realTime(); };
     e.install<Services>(std::make_unique<RecordingAdClient>(realTime),
                         std::make_unique<RecordingAnalyticsClient>(realTime));
+    // Launch values are read back through the scene manager's assets: after it is installed.
+    static bool captured = false;
+    if (!captured) {
+        Statics::captureLaunchValues();
+        captured = true;
+    } else {
+        Statics::reset();  // a second run in this process starts from launch values too
+    }
 }
 
 Game::~Game() {

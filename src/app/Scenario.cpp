@@ -17,6 +17,7 @@
 #include "engine/scene/LoadError.h"
 #include "engine/scene/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Statics.h"
 #include "engine/ui/Pressable.h"
 
 namespace hound {
@@ -242,7 +243,7 @@ private:
             std::size_t sp = c.rest.find(' ');
             if (sp == std::string::npos) throw ScenarioError{"usage: setstatic Class.field VALUE"};
             std::string error;
-            if (!engine().statics.set(c.rest.substr(0, sp), parseJsonValue(trim(c.rest.substr(sp + 1)), "VALUE"), error))
+            if (!Statics::set(c.rest.substr(0, sp), parseJsonValue(trim(c.rest.substr(sp + 1)), "VALUE"), error))
                 throw ScenarioError{error};
         } else if (v == "call") {
             callOperation(c.rest);
@@ -321,7 +322,7 @@ private:
         if (!current.contains(field))
             throw ScenarioError{comp->classInfo().name + " has no field \"" + field + "\""};
         BuildContext ctx;
-        ctx.assets = &engine().assets;
+        ctx.assets = &assets();
         ctx.sceneRoots = sceneRoots();
         try {
             readFields(*comp, json{{field, value}}, ctx, nullptr, "set");

@@ -78,7 +78,7 @@ private:
     const Model& loadModel(const json& j, const std::string& where) const {
         std::string path = text(j, where);
         try {
-            return engine().assets.load<Model>(path);
+            return assets().load<Model>(path);
         } catch (const LoadError& e) {
             fail(where, e.what());
         }
@@ -89,7 +89,7 @@ private:
         std::string name = text(j, where);
         if (name.find('#') != std::string::npos) {
             try {
-                return &engine().assets.load<AnimationClip>(name);
+                return &assets().load<AnimationClip>(name);
             } catch (const LoadError& e) {
                 fail(where, e.what());
             }

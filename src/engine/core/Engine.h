@@ -9,10 +9,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
-#include "engine/core/Statics.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Asset.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/time/DelayedCalls.h"
 #include "engine/time/RoutineScheduler.h"
@@ -66,9 +64,7 @@ public:
     Log log;
     Time time;
     Random random;
-    Statics statics;
     Layers layers;
-    AssetRegistry assets;
     World world;
     RoutineScheduler routines{time};
     DelayedCalls delayedCalls{time};

@@ -1,6 +1,8 @@
 #include "engine/scene/Asset.h"
 
+#include "engine/core/Engine.h"
 #include "engine/scene/LoadError.h"
+#include "engine/scene/SceneManager.h"
 
 namespace hound {
 
@@ -23,5 +25,7 @@ const AssetBase& AssetRegistry::load(const AssetKind& kind, std::string_view pat
     assets_.emplace(std::move(key), std::move(asset));
     return ref;
 }
+
+AssetRegistry& assets() { return engine().system<SceneManager>().assets(); }
 
 }  // namespace hound

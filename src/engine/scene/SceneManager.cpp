@@ -40,7 +40,7 @@ constexpr int kAsyncSteps = 4;  // read, build, check, switch
 
 std::string SceneManager::loadProject(const std::filesystem::path& assetsRoot) {
     assetsRoot_ = assetsRoot;
-    engine().assets.setRoot(assetsRoot);
+    assets_.setRoot(assetsRoot);
     try {
         json project = parseJsonFile((assetsRoot / "project.json").string(), "project.json");
         buildList_.clear();
@@ -102,7 +102,7 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stageAll(const std::string& 
     if (shown.empty() || shown.starts_with("..")) shown = file.string();
     staged->data = parseJsonFile(file.string(), shown);
     staged->scene = std::make_unique<Scene>(name, shown, index);
-    staged->ctx.assets = &engine().assets;
+    staged->ctx.assets = &assets_;
     staged->builder = std::make_unique<SceneBuilder>(staged->ctx, shown);
     const json& data = staged->data;
     if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/BuildContext.h"
 
 namespace hound {
@@ -52,6 +53,8 @@ public:
     std::shared_ptr<const AsyncOperation> LoadSceneAsync(std::string_view name);
 
     Scene* activeScene() const;
+    // Everything loaded from the assets folder for the run.
+    AssetRegistry& assets() { return assets_; }
     // The last load that failed, for the runner: its message (empty when none failed).
     const std::string& lastError() const { return lastError_; }
 
@@ -71,6 +74,7 @@ private:
     void fail(const std::string& message, AsyncOperation* op);
 
     std::filesystem::path assetsRoot_;
+    AssetRegistry assets_;
     std::vector<BuildEntry> buildList_;
     std::unique_ptr<Loading> loading_;
     std::string lastError_;

@@ -202,7 +202,7 @@ TEST_F(Loading, an_error_in_a_template_names_the_template_file) {
 
 TEST_F(Loading, a_template_named_only_in_a_field_is_checked_once_and_can_be_copied) {
     loadOrFail("Meadow");
-    const Template& crate = engine().assets.load<Template>("templates/Crate.json");
+    const Template& crate = assets().load<Template>("templates/Crate.json");
     EXPECT_TRUE(crate.validated);
     // Checking builds a copy, but nothing of it goes live.
     EXPECT_THAT(journalOf("Awake Crate"), IsEmpty());

@@ -1,7 +1,8 @@
-#include "engine/core/Statics.h"
+#include "engine/scene/Statics.h"
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/BuildContext.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/Paths.h"
@@ -39,14 +40,14 @@ void Statics::reset() {
     for (const ClassInfo* c : ClassRegistry::instance().withStatics()) {
         if (!launch.values.contains(c->name)) continue;
         BuildContext ctx;
-        ctx.assets = &engine().assets;
+        ctx.assets = &assets();
         // Launch values are plain: references at launch are null.
         readFields(visitStatics, const_cast<ClassInfo*>(c), launch.values[c->name], ctx, nullptr, c->name);
         ctx.resolve();
     }
 }
 
-json Statics::dump() const {
+json Statics::dump() {
     json out = json::object();
     for (const ClassInfo* c : ClassRegistry::instance().withStatics())
         out[c->name] = writeFields(visitStatics, const_cast<ClassInfo*>(c));
@@ -72,7 +73,7 @@ bool Statics::set(std::string_view classDotField, const json& value, std::string
     }
     try {
         BuildContext ctx;
-        ctx.assets = &engine().assets;
+        ctx.assets = &assets();
         // Objects kept across loads count too, as they do for the runner's `set`.
         for (Scene* s : engine().world.loadedScenes())
             ctx.sceneRoots.insert(ctx.sceneRoots.end(), s->roots().begin(), s->roots().end());
