@@ -52,26 +52,29 @@ public:
     void CancelInvoke();
     bool IsInvoking(std::string_view operation) const;
 
-    // Engine internals.
+    // Where it is in its life: Awake has run; Start has run; OnEnable has run
+    // without a matching OnDisable. And its routines started and not yet ended.
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
     bool live() const { return live_; }
-    void markAwoken() { awoken_ = true; }
-    void markStarted() { started_ = true; }
-    void setLive(bool on) { live_ = on; }
-    int routineCount = 0;   // started routines not yet ended
-    bool pendingStart = false;
-    std::uint64_t startQueuedInFrame = 0;  // the frame count when it joined the Start queue
-    bool unregistered = false;  // destroyed: the stage lists drop it before it is freed
+    int routineCount() const { return routineCount_; }
 
 protected:
     Behaviour() = default;  // only subclasses are components of a scene
     void onEnabledChanged() override;
 
 private:
+    // The world runs the lifecycle, the scheduler the routines.
+    friend class World;
+    friend class RoutineScheduler;
+
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;  // OnEnable has run without a matching OnDisable
+    bool live_ = false;
+    int routineCount_ = 0;
+    bool pendingStart_ = false;
+    std::uint64_t startQueuedInFrame_ = 0;  // the frame count when it joined the Start queue
+    bool unregistered_ = false;  // destroyed: the stage lists drop it before it is freed
 };
 
 }  // namespace hound

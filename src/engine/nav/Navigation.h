@@ -37,13 +37,15 @@ public:
     };
     const Stats& stats() const;
 
-    // Engine internals.
+private:
+    // Agents join while enabled on an active object; surfaces make themselves known.
+    friend class NavMeshAgent;
+    friend class NavMeshSurface;
     void add(NavMeshAgent& agent);
     void remove(NavMeshAgent& agent);
     void noteSurface(NavMeshSurface& surface);
     nav::NavWorld& world() { return *world_; }
 
-private:
     std::unique_ptr<nav::NavWorld> world_;
 };
 

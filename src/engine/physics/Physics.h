@@ -88,14 +88,15 @@ public:
     // Steps taken so far.
     std::uint64_t stepCount() const;
 
-    // Engine internals: components join while enabled on an active object.
+private:
+    // Bodies and colliders join while enabled on an active object.
+    friend class Rigidbody;
+    friend class Collider;
     void add(Rigidbody& body);
     void remove(Rigidbody& body);
     void add(Collider& collider);
     void remove(Collider& collider);
-    physics::PhysicsWorld& world() { return *world_; }
 
-private:
     std::unique_ptr<physics::PhysicsWorld> world_;
 };
 
