@@ -11,7 +11,7 @@ struct Collision;
 class Collider;
 
 // A component with game logic. The engine calls its hooks at fixed moments of
-// the frame (see Frame.cpp for the order): Awake and OnEnable when its object is
+// the frame (Engine::frame in Engine.cpp gives the order): Awake and OnEnable when its object is
 // created or activated, Start before its first update, FixedUpdate every physics
 // step, Update every frame, LateUpdate after the frame's updates and animation,
 // OnDisable and OnDestroy on the way out. Within a stage, classes run in their

@@ -141,14 +141,9 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
 
 int Physics::RaycastNonAlloc(Vec3 origin, Vec3 direction, std::span<RaycastHit> results, float maxDistance,
                              unsigned layerMask, QueryTriggerInteraction triggers) {
-    if (results.empty()) return 0;
-    if (results.size() == 1)
-        return engine().system<Physics>().raycast(origin, direction, &results[0], maxDistance, layerMask, triggers);
-    std::vector<RaycastHit> all;
-    engine().system<Physics>().raycastAll(origin, direction, all, maxDistance, layerMask, triggers);
-    std::size_t n = std::min(all.size(), results.size());
-    std::copy_n(all.begin(), n, results.begin());
-    return static_cast<int>(n);
+    Physics& p = engine().system<Physics>();
+    if (results.size() == 1) return p.raycast(origin, direction, &results[0], maxDistance, layerMask, triggers);
+    return p.world_->raycastAll(origin, direction, maxDistance, layerMask, meetsTriggers(p, triggers), results);
 }
 
 void Physics::SyncTransforms() { engine().system<Physics>().syncTransforms(); }

@@ -66,11 +66,12 @@ public:
     static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                         unsigned layerMask = Layers::kDefaultRaycastMask,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    // Every hit, nearest first (one per collider).
+    // Every hit, nearest first (one per collider), in a new list.
     static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                               unsigned layerMask = Layers::kDefaultRaycastMask,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    // The nearest hits that fit in `results`, nearest first; returns how many.
+    // The nearest hits that fit in `results`, the caller's, nearest first; returns
+    // how many. Allocates nothing once the world has met rays that met as many.
     static int RaycastNonAlloc(Vec3 origin, Vec3 direction, std::span<RaycastHit> results,
                                float maxDistance = kInfinity, unsigned layerMask = Layers::kDefaultRaycastMask,
                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
@@ -78,7 +79,8 @@ public:
     // right after a script moved something sees it there (the step does this itself).
     static void SyncTransforms();
 
-    // The same queries on this world.
+    // The same queries on this world; `out` is the caller's, cleared first, its room
+    // kept from one call to the next.
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, unsigned layerMask,
                  QueryTriggerInteraction triggers);
     int raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out, float maxDistance, unsigned layerMask,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -136,6 +137,13 @@ struct TouchingPair {
     Vec3 impulseOnA{0};
 };
 
+// One collider's nearest hit along a ray.
+struct RayHit {
+    ColliderRecord* collider = nullptr;
+    float fraction = 1;  // of the ray's length
+    btVector3 normal{0, 0, 0};
+};
+
 class PhysicsWorld;
 
 // Bullet's world, handing the contacts of each step to the engine between finding
@@ -181,11 +189,17 @@ public:
     // The collision matrix changed: every pair is filtered again.
     void refilter();
 
-    // The nearest hit (allocates nothing), or every collider met, nearest first.
+    // The nearest hit. Allocates nothing.
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
                  RaycastHit* hit);
+    // Every collider met, nearest first, into `out` (cleared first; the caller keeps
+    // its room from one call to the next), or as many of the nearest as fit in `out`.
+    // Neither allocates once the world's own list of a ray's hits has room for the
+    // most a ray has met.
     int raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
                    std::vector<RaycastHit>& out);
+    int raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+                   std::span<RaycastHit> out);
 
     std::uint64_t steps = 0;
 
@@ -197,6 +211,9 @@ private:
     friend struct PairFilter;
 
     bool rayEnds(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, Vec3& dir, float& length);
+    // Every collider met into rayHits_, nearest first; false when the ray meets nothing.
+    bool castAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers, Vec3& dir,
+                 float& length);
     void castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers,
                  btCollisionWorld::RayResultCallback& cb);
     void settleCollider(ColliderRecord& c);
@@ -232,6 +249,7 @@ private:
     std::unique_ptr<DynamicsWorld> world_;
 
     RayIndex rays_;
+    std::vector<RayHit> rayHits_;  // of the last ray that gathered all it met
     std::vector<std::unique_ptr<BodyRecord>> bodies_;         // in the order they joined
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // in the order they joined
     std::vector<ColliderRecord*> terrains_;                   // static height fields in the world

@@ -9,14 +9,10 @@ namespace hound::physics {
 
 namespace {
 
-// Gathers hits by collider: the nearest only, or the nearest of each collider
-// (into a list the caller keeps, so the nearest-only cast allocates nothing).
+// Gathers hits by collider: the nearest only, or the nearest of each collider into
+// a list that the world keeps from one ray to the next.
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-    struct Hit {
-        ColliderRecord* collider = nullptr;
-        float fraction = 1;
-        btVector3 normal{0, 0, 0};
-    };
+    using Hit = RayHit;
     RayCallback(unsigned mask, std::vector<Hit>* all) : mask(mask), all(all) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -108,7 +104,7 @@ void PhysicsWorld::castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMa
 }
 
 namespace {
-RaycastHit toHit(const RayCallback::Hit& h, Vec3 origin, Vec3 dir, float length) {
+RaycastHit toHit(const RayHit& h, Vec3 origin, Vec3 dir, float length) {
     RaycastHit hit;
     hit.distance = h.fraction * length;
     hit.point = origin + dir * hit.distance;
@@ -130,20 +126,36 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, unsig
     return true;
 }
 
+bool PhysicsWorld::castAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+                           Vec3& dir, float& length) {
+    rayHits_.clear();
+    if (!rayEnds(origin, direction, maxDistance, layerMask, dir, length)) return false;
+    RayCallback cb(layerMask, &rayHits_);
+    castRay(origin, dir, length, layerMask, hitTriggers, cb);
+    std::sort(rayHits_.begin(), rayHits_.end(), [](const RayHit& a, const RayHit& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->sequence < b.collider->sequence;
+    });
+    return !rayHits_.empty();
+}
+
 int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
                              std::vector<RaycastHit>& out) {
     out.clear();
     Vec3 dir;
     float length;
-    if (!rayEnds(origin, direction, maxDistance, layerMask, dir, length)) return 0;
-    std::vector<RayCallback::Hit> hits;
-    RayCallback cb(layerMask, &hits);
-    castRay(origin, dir, length, layerMask, hitTriggers, cb);
-    std::sort(hits.begin(), hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
-        return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->sequence < b.collider->sequence;
-    });
-    for (const RayCallback::Hit& h : hits) out.push_back(toHit(h, origin, dir, length));
+    if (!castAll(origin, direction, maxDistance, layerMask, hitTriggers, dir, length)) return 0;
+    for (const RayHit& h : rayHits_) out.push_back(toHit(h, origin, dir, length));
     return static_cast<int>(out.size());
+}
+
+int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+                             std::span<RaycastHit> out) {
+    Vec3 dir;
+    float length;
+    if (!castAll(origin, direction, maxDistance, layerMask, hitTriggers, dir, length)) return 0;
+    std::size_t n = std::min(rayHits_.size(), out.size());
+    for (std::size_t i = 0; i < n; ++i) out[i] = toHit(rayHits_[i], origin, dir, length);
+    return static_cast<int>(n);
 }
 
 }  // namespace hound::physics
