@@ -14,6 +14,7 @@
 #include "dog/EatFood.h"
 #include "dog/FeetIkJugarh.h"
 #include "dog/TargetLocker.h"
+#include "dog/diableme.h"
 #include "engine/core/Registration.h"
 #include "frontend/CoinsStore.h"
 #include "frontend/FullScreenOption.h"
