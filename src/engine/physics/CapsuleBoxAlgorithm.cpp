@@ -1,6 +1,7 @@
 #include "engine/physics/CapsuleBoxAlgorithm.h"
 
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -203,6 +204,12 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
         contact(deepest);
     }
     if (ownsManifold_) result->refreshContactPoints();
+}
+
+void CapsuleBoxAlgorithm::registerOn(btCollisionDispatcher& dispatcher, CreateFunc& capsuleBox, CreateFunc& boxCapsule) {
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
 }
 
 btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,

@@ -1,6 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Broadphase.h"
 #include "engine/physics/HeightField.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -35,12 +35,6 @@ btVector3 angularFactor(unsigned c) {
 // Bullet's hull shapes grow by their margin; ours keep close to the given points.
 constexpr float kHullMargin = 0.01f;
 
-// The broadphase is sweep and prune, its pools sized once: room for this many bodies
-// and standalone colliders at once, within this box (metres; a thing beyond it still
-// collides, but is sorted as if it stood at the edge).
-constexpr unsigned kMaxObjects = 32768;
-const btVector3 kWorldMin(-5000, -1000, -5000), kWorldMax(5000, 1000, 5000);
-
 }  // namespace
 
 // Pairs Bullet may test: layers that collide, something that moves in the pair,
@@ -63,12 +57,8 @@ PhysicsWorld::PhysicsWorld() {
     collisionMatrix.fill(~0u);
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    boxCapsule_.m_swapped = true;
-    dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox_);
-    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule_);
-    // Most things move a little each step and keep their neighbours: sweep and prune
-    // follows that for the cost of the moves alone.
-    broadphase_ = std::make_unique<bt32BitAxisSweep3>(kWorldMin, kWorldMax, kMaxObjects, nullptr, true);
+    CapsuleBoxAlgorithm::registerOn(*dispatcher_, capsuleBox_, boxCapsule_);
+    broadphase_ = makeBroadphase();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<DynamicsWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(),
                                              configuration_.get());

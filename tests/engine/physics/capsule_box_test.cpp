@@ -132,9 +132,7 @@ struct Pose {
 class CapsuleBox : public ::testing::Test {
 protected:
     CapsuleBox() : bullet_(&configuration_), ours_(&configuration_) {
-        boxCapsule_.m_swapped = true;
-        ours_.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox_);
-        ours_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule_);
+        physics::CapsuleBoxAlgorithm::registerOn(ours_, capsuleBox_, boxCapsule_);
     }
     // Ours with the box as it is in the game, Bullet's with the same box unrounded.
     Deepest ours(Pose& p, bool boxFirst) { return collide(ours_, p.capsuleObject, p.boxObject, boxFirst); }
