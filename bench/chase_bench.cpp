@@ -291,8 +291,8 @@ int runEngine(const Layout& layout, int n) {
         Game game(options);
         Engine& e = game.engine();
         e.log.setEnabled(false);
-        if (std::string err = game.prepare(); !err.empty()) throw std::runtime_error(err);
-        if (std::string err = game.startScene(); !err.empty()) throw std::runtime_error(err);
+        if (Status prepared = game.prepare(); !prepared) throw std::runtime_error(prepared.message());
+        if (Status started = game.startScene(); !started) throw std::runtime_error(started.message());
         figures.navBuildMs = e.system<Navigation>().stats().buildSeconds * 1000;
         measure(figures, [&](int) { e.frame(); });
         ChaseDog* dog = GameObject::Find("Dog")->GetComponent<ChaseDog>();

@@ -77,9 +77,9 @@ void BM_FrameOfBehaviours(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::filesystem::path file = writeScene(n);
     Game game(RunOptions{});
-    if (!game.prepare().empty() || !game.startScene().empty()) return state.SkipWithError("cannot start");
+    if (!game.prepare() || !game.startScene()) return state.SkipWithError("cannot start");
     Engine& e = game.engine();
-    if (!e.system<SceneManager>().loadNow(file.string()).empty()) return state.SkipWithError("cannot load");
+    if (!e.system<SceneManager>().loadNow(file.string())) return state.SkipWithError("cannot load");
     for (int i = 0; i < 120; ++i) e.frame();  // warm up: Starts, routine pools, list capacities
     long long allocations = 0, frames = 0;
     for (auto _ : state) {
@@ -100,10 +100,10 @@ void BM_LoadScene(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::filesystem::path file = writeScene(n);
     Game game(RunOptions{});
-    if (!game.prepare().empty() || !game.startScene().empty()) return state.SkipWithError("cannot start");
+    if (!game.prepare() || !game.startScene()) return state.SkipWithError("cannot start");
     SceneManager& scenes = game.engine().system<SceneManager>();
     for (auto _ : state) {
-        if (!scenes.loadNow(file.string()).empty()) return state.SkipWithError("cannot load");
+        if (!scenes.loadNow(file.string())) return state.SkipWithError("cannot load");
     }
     std::filesystem::remove(file);
 }
@@ -123,9 +123,9 @@ void BM_RaysThatGatherEveryHit(benchmark::State& state) {
         out << "]}";
     }
     Game game(RunOptions{});
-    if (!game.prepare().empty() || !game.startScene().empty()) return state.SkipWithError("cannot start");
+    if (!game.prepare() || !game.startScene()) return state.SkipWithError("cannot start");
     Engine& e = game.engine();
-    if (!e.system<SceneManager>().loadNow(file.string()).empty()) return state.SkipWithError("cannot load");
+    if (!e.system<SceneManager>().loadNow(file.string())) return state.SkipWithError("cannot load");
     Physics& physics = e.system<Physics>();
     std::vector<RaycastHit> all;
     RaycastHit nearest[8];

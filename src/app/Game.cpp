@@ -72,28 +72,27 @@ Game::~Game() {
     }
 }
 
-std::string Game::prepare() {
+Status Game::prepare() {
     std::filesystem::path dir;
     if (options_.dataDir) {
         dir = *options_.dataDir;
     } else if (options_.headless) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hound-run-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) return "cannot make a temporary data directory in " + tmpl;
+        if (!mkdtemp(tmpl.data())) return Status::failed("cannot make a temporary data directory in " + tmpl);
         dir = tmpl;
         tempDir_ = dir;
     } else {
         dir = defaultDataDir();
     }
-    SettingsStore::OpenResult opened = SettingsStore::open(dir, engine_->log);
-    if (!opened) return opened.error;
-    engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened.store)));
+    Result<SettingsStore> opened = SettingsStore::open(dir, engine_->log);
+    if (!opened) return opened.status();
+    engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened)));
     // Built navigation meshes are kept beside the saved progress.
     engine_->system<Navigation>().setCacheDir(dir / "navmesh");
-    if (std::string error = engine_->system<SceneManager>().loadProject(options_.assetsRoot); !error.empty())
-        return error;
+    if (Status read = engine_->system<SceneManager>().loadProject(options_.assetsRoot); !read) return read;
     return engine_->system<Physics>().loadProject(options_.assetsRoot);
 }
 
-std::string Game::startScene() { return engine_->system<SceneManager>().loadNow(options_.scene); }
+Status Game::startScene() { return engine_->system<SceneManager>().loadNow(options_.scene); }
 
 }  // namespace hound

@@ -27,10 +27,10 @@ public:
     explicit Game(RunOptions options);
     ~Game();
 
-    // Opens the store and reads the project. Empty on success, else the error.
-    [[nodiscard]] std::string prepare();
-    // Loads the start scene. Empty on success, else the error.
-    [[nodiscard]] std::string startScene();
+    // Opens the store and reads the project.
+    Status prepare();
+    // Loads the start scene.
+    Status startScene();
 
     Engine& engine() { return *engine_; }
     const RunOptions& options() const { return options_; }

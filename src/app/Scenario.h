@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Status.h"
+
 namespace hound {
 
 class Game;
@@ -19,8 +21,8 @@ struct ScenarioCommand {
 // so a misspelt verb stops it before anything happens.
 struct Scenario {
     std::vector<ScenarioCommand> commands;
-    // Fills `error` with "scenario:LINE: message" and returns nullopt on a bad line.
-    static std::optional<Scenario> parse(const std::string& text, std::string& error);
+    // Invalid, with "scenario:LINE: message", on a bad line.
+    static Result<Scenario> parse(const std::string& text);
 };
 
 // Runs a scenario headless against `game`. Returns the process exit code: 0 when

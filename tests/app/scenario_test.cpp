@@ -46,11 +46,10 @@ protected:
 
     Outcome run(const std::string& text) {
         Outcome out;
-        std::string error;
-        std::optional<Scenario> scenario = Scenario::parse(text, error);
+        Result<Scenario> scenario = Scenario::parse(text);
         if (!scenario) {
             out.exitCode = 2;
-            out.err = error;
+            out.err = scenario.message();
             return out;
         }
         fs::path dumpFile = scratch_.path() / "dump.json";

@@ -20,7 +20,7 @@ void Physics::fixedStep() {
     world_->deliverContacts();
 }
 
-std::string Physics::loadProject(const std::filesystem::path& assetsRoot) {
+Status Physics::loadProject(const std::filesystem::path& assetsRoot) {
     try {
         json project = parseJsonFile((assetsRoot / "project.json").string(), "project.json");
         auto layerOf = [](const json& j, const std::string& where) {
@@ -31,7 +31,7 @@ std::string Physics::loadProject(const std::filesystem::path& assetsRoot) {
         if (project.contains("gravity")) {
             const json& g = project["gravity"];
             if (!g.is_array() || g.size() != 3 || !g[0].is_number() || !g[1].is_number() || !g[2].is_number())
-                return "project.json: gravity: expected [x, y, z] in m/s²";
+                return Status::invalid("project.json: gravity: expected [x, y, z] in m/s²");
             setGravity(Vec3(g[0].get<float>(), g[1].get<float>(), g[2].get<float>()));
         }
         // {"Layer": ["Layer", ...]} under `key`: each listed layer with the bits of the layers listed for it.
@@ -57,7 +57,7 @@ std::string Physics::loadProject(const std::filesystem::path& assetsRoot) {
                 if ((bits >> b) & 1u) SetSideContacts(a, b);
         });
     } catch (const LoadError& e) {
-        return e.what();
+        return e.status();
     }
     return {};
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Status.h"
 #include "engine/core/math.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -42,8 +43,8 @@ public:
     // (m/s², default [0, -9.81, 0]), "collisions" {layer: [layers it collides
     // with]} (a layer not listed collides with every layer; a pair collides when
     // both allow it) and "sideContacts" {layer: [layers its bodies touch only side
-    // to side]}. Empty on success, else the error. Layer names must be known.
-    [[nodiscard]] std::string loadProject(const std::filesystem::path& assetsRoot);
+    // to side]}. Layer names must be known.
+    Status loadProject(const std::filesystem::path& assetsRoot);
 
     Vec3 gravity() const;
     void setGravity(Vec3 metresPerSecond2);

@@ -18,7 +18,8 @@ const AssetBase& AssetRegistry::load(const AssetKind& kind, std::string_view pat
     std::filesystem::path file = root_ / std::filesystem::path(std::string(filePart));
     if (!std::filesystem::is_regular_file(file))
         throw LoadError(std::string("missing ") + kind.name + " \"" + std::string(path) + "\" (no file " +
-                        file.string() + ")");
+                            file.string() + ")",
+                        StatusCode::Missing);
     std::unique_ptr<AssetBase> asset = kind.load(file, path);
     asset->setPath(std::string(path));
     AssetBase& ref = *asset;

@@ -54,23 +54,14 @@ json Statics::dump() {
     return out;
 }
 
-bool Statics::set(std::string_view classDotField, const json& value, std::string& error) {
+Status Statics::set(std::string_view classDotField, const json& value) {
     std::size_t dot = classDotField.find('.');
-    if (dot == std::string_view::npos) {
-        error = "expected Class.field, got \"" + std::string(classDotField) + "\"";
-        return false;
-    }
+    if (dot == std::string_view::npos) return Status::invalid("expected Class.field, got \"" + std::string(classDotField) + "\"");
     std::string cls(classDotField.substr(0, dot)), field(classDotField.substr(dot + 1));
     const ClassInfo* info = ClassRegistry::instance().find(cls);
-    if (!info || !info->staticFields) {
-        error = "no class-wide fields of \"" + cls + "\"";
-        return false;
-    }
+    if (!info || !info->staticFields) return Status::missing("no class-wide fields of \"" + cls + "\"");
     json current = writeFields(visitStatics, const_cast<ClassInfo*>(info));
-    if (!current.contains(field)) {
-        error = "unknown class-wide field \"" + cls + "." + field + "\"";
-        return false;
-    }
+    if (!current.contains(field)) return Status::missing("unknown class-wide field \"" + cls + "." + field + "\"");
     try {
         BuildContext ctx;
         ctx.assets = &assets();
@@ -80,10 +71,9 @@ bool Statics::set(std::string_view classDotField, const json& value, std::string
         readFields(visitStatics, const_cast<ClassInfo*>(info), json{{field, value}}, ctx, nullptr, cls);
         ctx.resolve();
     } catch (const LoadError& e) {
-        error = e.what();
-        return false;
+        return e.status();
     }
-    return true;
+    return {};
 }
 
 }  // namespace hound

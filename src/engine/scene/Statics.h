@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Status.h"
+
 namespace hound {
 
 // The class-wide fields of the game (`GraphicsControls.LevelClear`,
@@ -18,9 +20,9 @@ public:
     static void reset();
 
     static nlohmann::json dump();
-    // Sets `Class.field` from JSON; false with `error` filled when the class, the
-    // field or the value's type is wrong.
-    static bool set(std::string_view classDotField, const nlohmann::json& value, std::string& error);
+    // Sets `Class.field` from JSON: missing when there is no such class or field,
+    // invalid when the value does not fit it.
+    static Status set(std::string_view classDotField, const nlohmann::json& value);
 };
 
 }  // namespace hound

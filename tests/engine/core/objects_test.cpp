@@ -229,15 +229,17 @@ TEST_F(ClassWide, are_dumped_by_class_and_set_by_name) {
     EXPECT_FALSE(dump.contains("Probe"));
 
     loadOrFail(R"({"objects": [{"name": "Boss"}]})");
-    std::string error;
-    EXPECT_TRUE(Statics::set("Tally.instance", "Boss", error)) << error;
+    Status set = Statics::set("Tally.instance", "Boss");
+    EXPECT_TRUE(set) << set.message();
     EXPECT_EQ(Tally::instance.get(), &object("Boss"));
-    EXPECT_TRUE(Statics::set("Tally.LevelClear", true, error)) << error;
+    set = Statics::set("Tally.LevelClear", true);
+    EXPECT_TRUE(set) << set.message();
     EXPECT_TRUE(Tally::LevelClear);
     // An object kept across loads can be named too.
     engine().world.createObject("Music");
     DontDestroyOnLoad(*GameObject::Find("Music"));
-    EXPECT_TRUE(Statics::set("Tally.instance", "Music", error)) << error;
+    set = Statics::set("Tally.instance", "Music");
+    EXPECT_TRUE(set) << set.message();
     EXPECT_EQ(Tally::instance.get(), GameObject::Find("Music"));
 }
 
@@ -245,20 +247,21 @@ TEST_F(ClassWide, refuse_what_does_not_fit) {
     struct Case {
         const char* address;
         nlohmann::json value;
+        StatusCode code;
         const char* error;
     };
     const Case cases[] = {
-        {"Tally.Misses", 1, "unknown class-wide field \"Tally.Misses\""},
-        {"Probe.Hits", 1, "no class-wide fields of \"Probe\""},
-        {"Nobody.Hits", 1, "no class-wide fields of \"Nobody\""},
-        {"TallyHits", 1, "expected Class.field"},
-        {"Tally.Hits", "many", "expected an integer, got a string"},
-        {"Tally.instance", "Nowhere", "dangling reference \"Nowhere\""},
+        {"Tally.Misses", 1, StatusCode::Missing, "unknown class-wide field \"Tally.Misses\""},
+        {"Probe.Hits", 1, StatusCode::Missing, "no class-wide fields of \"Probe\""},
+        {"Nobody.Hits", 1, StatusCode::Missing, "no class-wide fields of \"Nobody\""},
+        {"TallyHits", 1, StatusCode::Invalid, "expected Class.field"},
+        {"Tally.Hits", "many", StatusCode::Invalid, "expected an integer, got a string"},
+        {"Tally.instance", "Nowhere", StatusCode::Invalid, "dangling reference \"Nowhere\""},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(Statics::set(c.address, c.value, error)) << c.address;
-        EXPECT_THAT(error, ::testing::HasSubstr(c.error)) << c.address;
+        Status set = Statics::set(c.address, c.value);
+        EXPECT_EQ(set.code(), c.code) << c.address;
+        EXPECT_THAT(set.message(), ::testing::HasSubstr(c.error)) << c.address;
     }
     EXPECT_EQ(Tally::Hits, 0);
 }

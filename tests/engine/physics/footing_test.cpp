@@ -186,7 +186,7 @@ TEST_F(Footing, the_project_lists_the_layers_whose_bodies_touch_side_to_side) {
     TempDir project;
     project.write("project.json", R"({"buildList": [], "layers": {"8": "Dog", "9": "Animals"},
         "sideContacts": {"Dog": ["Animals"], "Animals": ["Animals"]}})");
-    EXPECT_EQ(physics().loadProject(project.path()), "");
+    EXPECT_TRUE(physics().loadProject(project.path()));
     const int dog = 8, animals = 9;
     EXPECT_TRUE(physics().GetSideContacts(dog, animals));
     EXPECT_TRUE(physics().GetSideContacts(animals, dog));
@@ -196,7 +196,7 @@ TEST_F(Footing, the_project_lists_the_layers_whose_bodies_touch_side_to_side) {
 
     TempDir bad;
     bad.write("project.json", R"({"buildList": [], "layers": {"8": "Dog"}, "sideContacts": {"Dog": ["Wolves"]}})");
-    EXPECT_EQ(physics().loadProject(bad.path()), "project.json: sideContacts: \"Dog\": unknown layer \"Wolves\"");
+    EXPECT_EQ(physics().loadProject(bad.path()).message(), "project.json: sideContacts: \"Dog\": unknown layer \"Wolves\"");
 }
 
 }  // namespace
