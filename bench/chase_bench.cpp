@@ -24,104 +24,26 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
-#include "engine/core/Registration.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Broadphase.h"
 #include "engine/physics/CapsuleBoxAlgorithm.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RayIndex.h"
 #include "engine/physics/ShapeRays.h"
-#include "engine/scene/Field.h"
 #include "engine/scene/SceneManager.h"
+#include "support/ChaseWorkload.h"
 
 namespace {
 
+using namespace hound::chase;
 using Clock = std::chrono::steady_clock;
 const Clock::time_point g_processStart = Clock::now();
 
-// --- the workload, as the layout file gives it ---------------------------------------
-
-struct Layout {
-    struct Box {
-        float cx, cz, hx, hz;
-    };
-    struct Spawn {
-        float x, z;
-    };
-    std::vector<Box> boxes;
-    std::vector<Spawn> spawns;
-};
-
-Layout readLayout(const std::string& file) {
-    Layout l;
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read the layout " + file);
-    std::string line;
-    auto value = [](const std::string& s, const char* key) {
-        std::size_t at = s.find(std::string(key) + "=");
-        return std::stof(s.substr(at + std::char_traits<char>::length(key) + 1));
-    };
-    while (std::getline(in, line)) {
-        if (line.rfind("obstacle ", 0) == 0)
-            l.boxes.push_back({value(line, "cx"), value(line, "cz"), value(line, "hx"), value(line, "hz")});
-        else if (line.rfind("spawn ", 0) == 0)
-            l.spawns.push_back({value(line, "x"), value(line, "z")});
-    }
-    return l;
-}
-
-constexpr double kStep = 0.02;          // s, one physics step
-constexpr double kFrame = 1.0 / 60;     // s of game time a frame
 constexpr int kWarmUp = 120, kMeasured = 1200;
-constexpr float kRayLength = 30;
-constexpr int kReplanSpread = 25;  // steps: every animal replans every 0.5 s
-
-// What the workload asks of the bodies, the crowd and the navigation mesh, and what
-// the engine makes of it where the workload leaves it open. Every mode reads them
-// here: the engine's scene is written from them, the raw modes hand them to Bullet
-// and Detour.
-struct Settings {
-    float gravity = 9.8f;                    // m/s², down
-    float radius = 0.5f, height = 2;         // m: every capsule, end to end
-    float animalMass = 50;                   // kg
-    float linearDamping = 0.1f, angularDamping = 0.1f;
-    float animalFriction = 0;
-    float friction = 0.6f;                   // the ground, the boxes and the dog: the engine's default
-    // The animals cannot turn, so they have no gyroscopic torque to work out: the
-    // engine clears Bullet's flag for that on such bodies.
-    bool animalsTurn = false;
-    // Bullet's sweep for bodies that move more than an eighth of their thickness in a
-    // step, as the engine sets it for a capsule 0.5 m thick to its axis.
-    float ccdMotionThreshold = 0.125f, ccdSweptSphereRadius = 0.45f;
-    float agentSpeed = 3, agentAcceleration = 8;                  // m/s, m/s²
-    float agentQueryRange = 1.5f, agentPathOptimizationRange = 15;  // m: 3 and 30 radii, no avoidance
-    // The navigation mesh: metres, degrees, cells.
-    float cellSize = 0.3f, cellHeight = 0.2f, maxSlope = 45, agentHeight = 2, maxClimb = 0.4f, agentRadius = 0.6f;
-    float maxEdgeLength = 12, maxSimplificationError = 1.3f;
-    int minRegionArea = 64, mergeRegionArea = 400, verticesPerPolygon = 6;
-    float detailSampleDistance = 1.8f, detailSampleMaxError = 0.2f;
-};
-
-const Settings& settings() {
-    static const Settings s;
-    return s;
-}
-
-// Where the dog stands at the start of step k: 6 m/s round a 40 m circle.
-struct DogPose {
-    float x, z, yaw;  // yaw in radians
-};
-DogPose dogAt(std::uint64_t k) {
-    double t = kStep * static_cast<double>(k);
-    return {static_cast<float>(40 * std::cos(0.15 * t)), static_cast<float>(40 * std::sin(0.15 * t)),
-            static_cast<float>(-0.15 * t)};
-}
 
 // Steps due by the end of frame f, as the engine's clock counts them.
 std::uint64_t stepsDue(int frame) {
@@ -174,114 +96,12 @@ void print(const char* mode, int n, Figures& f) {
 namespace hound {
 namespace {
 
-// The dog: a kinematic capsule placed on its circle at the start of every step,
-// before the animals look for it, so that their rays meet it where it now stands.
-class ChaseDog final : public Behaviour {
-public:
-    Vec3 position{40, 1, 0};  // where it stands this step
-    int losHits = 0;
-    void fields(FieldVisitor& v) override { v("losHits", losHits); }
-    void FixedUpdate() override {
-        DogPose p = dogAt(engine().time.fixedStepCount());
-        position = Vec3(p.x, 1, p.z);
-        transform().setPositionAndRotation(position, Quat(std::cos(p.yaw / 2), 0, std::sin(p.yaw / 2), 0));
-        Physics::SyncTransforms();
-    }
-};
-
-// An animal: replans toward the dog in its turn, and looks for it along a ray.
-class ChaseAnimal final : public Behaviour {
-public:
-    int index = 0;
-    Ref<ChaseDog> dog;
-    void fields(FieldVisitor& v) override {
-        v("index", index);
-        v("dog", dog);
-    }
-    void Awake() override {
-        agent_ = GetComponent<NavMeshAgent>();
-        mask_ = engine().layers.GetMask({"World", "Dog"});
-    }
-    void FixedUpdate() override {
-        ChaseDog& d = *dog;
-        std::uint64_t k = engine().time.fixedStepCount();
-        if (static_cast<std::uint64_t>(index) % kReplanSpread == k % kReplanSpread) agent_->SetDestination(d.position);
-        Vec3 from = transform().position();
-        RaycastHit hit;
-        if (Physics::Raycast(from, d.position - from, hit, kRayLength, mask_) && hit.gameObject() == &d.gameObject())
-            ++d.losHits;
-    }
-
-private:
-    Ref<NavMeshAgent> agent_;
-    unsigned mask_ = 0;
-};
-
-std::string number(float f) {
-    std::ostringstream o;
-    o.precision(9);
-    o << f;
-    return o.str();
-}
-
-// The chase as scene data: the field (a navigation area of ground and boxes), the
-// dog and the animals.
-std::string chaseScene(const Layout& l, int n) {
-    const Settings& k = settings();
-    std::ostringstream s;
-    s << R"({"objects": [{"name": "Field", "components": [{"type": "NavMeshSurface", "layerMask": ["World"], "cellSize": )"
-      << number(k.cellSize) << R"(, "cellHeight": )" << number(k.cellHeight) << R"(, "agentMaxSlope": )"
-      << number(k.maxSlope) << R"(, "agentHeight": )" << number(k.agentHeight) << R"(, "agentMaxClimb": )"
-      << number(k.maxClimb) << R"(, "agentRadius": )" << number(k.agentRadius) << R"(, "maxEdgeLength": )"
-      << number(k.maxEdgeLength) << R"(, "maxSimplificationError": )" << number(k.maxSimplificationError)
-      << R"(, "minRegionArea": )" << k.minRegionArea << R"(, "mergeRegionArea": )" << k.mergeRegionArea
-      << R"(, "maxVerticesPerPolygon": )" << k.verticesPerPolygon << R"(, "detailSampleDistance": )"
-      << number(k.detailSampleDistance) << R"(, "detailSampleMaxError": )" << number(k.detailSampleMaxError)
-      << R"(, "partitioning": "Watershed", "maxAgents": )" << n << R"(}], "children": [
-        {"name": "Ground", "layer": "World", "position": [0, -0.5, 0], "components": [
-            {"type": "BoxCollider", "size": [200, 1, 200], "friction": )" << number(k.friction) << "}]}";
-    for (const Layout::Box& b : l.boxes) {
-        s << R"(, {"name": "Box", "layer": "World", "position": [)" << number(b.cx) << ", 1, " << number(b.cz)
-          << R"(], "components": [{"type": "BoxCollider", "size": [)" << number(2 * b.hx) << ", 2, " << number(2 * b.hz)
-          << R"(], "friction": )" << number(k.friction) << "}]}";
-    }
-    s << R"(]}, {"name": "Dog", "layer": "Dog", "position": [40, 1, 0], "components": [
-        {"type": "Rigidbody", "isKinematic": true}, {"type": "CapsuleCollider", "radius": )" << number(k.radius)
-      << R"(, "height": )" << number(k.height) << R"(, "friction": )" << number(k.friction) << R"(},
-        {"type": "ChaseDog"}]})";
-    for (int i = 0; i < n; ++i) {
-        const Layout::Spawn& sp = l.spawns[static_cast<std::size_t>(i)];
-        s << R"(, {"name": "Animal", "layer": "Animals", "position": [)" << number(sp.x) << ", 1, " << number(sp.z)
-          << R"(], "components": [
-            {"type": "Rigidbody", "mass": )" << number(k.animalMass) << R"(, "drag": )" << number(k.linearDamping)
-          << R"(, "angularDrag": )" << number(k.angularDamping) << R"(, "sleepThreshold": 0, "constraints": )"
-          << (k.animalsTurn ? "[]" : R"(["FreezeRotation"])") << R"(},
-            {"type": "CapsuleCollider", "radius": )" << number(k.radius) << R"(, "height": )" << number(k.height)
-          << R"(, "friction": )" << number(k.animalFriction) << R"(},
-            {"type": "NavMeshAgent", "speed": )" << number(k.agentSpeed) << R"(, "acceleration": )"
-          << number(k.agentAcceleration) << R"(, "radius": )" << number(k.radius) << R"(, "height": )"
-          << number(k.height) << R"(, "baseOffset": )" << number(k.height / 2)
-          << R"(, "obstacleAvoidanceType": "None", "updateRotation": false},
-            {"type": "ChaseAnimal", "index": )"
-          << i << R"(, "dog": "Dog:ChaseDog"}]})";
-    }
-    s << "]}";
-    return s.str();
-}
-
 int runEngine(const Layout& layout, int n) {
-    registerAllClasses();
-    ClassRegistry::instance().add<ChaseDog, Behaviour>("ChaseDog", -100);
-    ClassRegistry::instance().add<ChaseAnimal, Behaviour>("ChaseAnimal");
-
-    // A project of our own: the workload's three layers and its gravity.
+    chase::registerClasses();
     std::string dir = (std::filesystem::temp_directory_path() / "hound-chase-XXXXXX").string();
     if (!mkdtemp(dir.data())) return 1;
     std::filesystem::path assets(dir);
-    std::ofstream(assets / "project.json")
-        << R"({"buildList": [{"name": "Chase", "path": "Chase.json"}], "layers": {"8": "World", "9": "Dog", "10": "Animals"},
-              "gravity": [0, )" << number(-settings().gravity) << ", 0]}";
-    std::ofstream(assets / "Chase.json") << chaseScene(layout, n);
+    chase::writeProject(assets, layout, n);
 
     Figures figures;
     {
@@ -295,7 +115,7 @@ int runEngine(const Layout& layout, int n) {
         if (Status started = game.startScene(); !started) throw std::runtime_error(started.message());
         figures.navBuildMs = e.system<Navigation>().stats().buildSeconds * 1000;
         measure(figures, [&](int) { e.frame(); });
-        ChaseDog* dog = GameObject::Find("Dog")->GetComponent<ChaseDog>();
+        auto* dog = GameObject::Find("Dog")->GetComponent<chase::ChaseDog>();
         figures.losHits = dog->losHits;
     }
     std::filesystem::remove_all(assets);
@@ -309,6 +129,8 @@ int runEngine(const Layout& layout, int n) {
 // --- with the libraries alone --------------------------------------------------------------
 
 namespace raw {
+
+using namespace hound::chase;
 
 // Collision groups, and for --raw-same the layers of the ray index: the field, the
 // dog, the animals.
@@ -623,7 +445,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"The chase benchmark"};
     int n = 12;
     bool stock = false, same = false;
-    std::string layoutFile = HOUND_BENCH_DATA_DIR "/bench-layout.txt";
+    std::string layoutFile = hound::chase::defaultLayoutFile().string();
     cli.add_option("--n", n, "animals (12, 100 or 1000)")->check(CLI::Range(1, 1000));
     auto* rawFlag = cli.add_flag("--raw", stock, "the same work on Bullet and DetourCrowd alone");
     cli.add_flag("--raw-same", same, "the same work on Bullet and DetourCrowd alone, with the engine's algorithms")
