@@ -25,14 +25,16 @@ constexpr float kSpeedResolution = 1e-3f;
 // primitive the renderer makes.
 void collideAsDrawn(GameObject& piece) {
     auto* collider = piece.AddComponent<MeshCollider>();
-    collider->convex = true;
+    collider->setConvex(true);
     const MeshRenderer* drawn = piece.GetComponent<MeshRenderer>();
     if (!drawn) return;
     if (drawn->model) {
-        collider->model = drawn->model;
+        collider->setModel(drawn->model);
         return;
     }
-    for (const Vertex& v : makePrimitive(drawn->shape).vertices) collider->vertices.push_back(v.position);
+    std::vector<Vec3> hull;
+    for (const Vertex& v : makePrimitive(drawn->shape).vertices) hull.push_back(v.position);
+    collider->setMesh(std::move(hull));
 }
 
 }  // namespace

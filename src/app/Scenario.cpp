@@ -327,6 +327,7 @@ private:
         } catch (const LoadError& e) {
             throw ScenarioError{e.what()};
         }
+        comp->onFieldsSet();
     }
 
     void callOperation(const std::string& rest) {

@@ -166,6 +166,18 @@ TEST_F(Scenarios, set_writes_a_scene_field_at_once) {
     EXPECT_THAT(journalOf("OnDisable"), ElementsAre("OnDisable Level"));
 }
 
+TEST_F(Scenarios, set_on_a_collider_reshapes_it_from_the_next_step) {
+    startScene = scratch_.write("Ball.json", R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+        {"name": "Ball", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})")
+                     .string();
+    restart();
+    Outcome o = run("frames 30\nset Ball:SphereCollider.radius 1.5\nframes 90\ndump\n");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_NE(o.object("Ball"), nullptr);
+    EXPECT_NEAR((*o.object("Ball"))["position"][1].get<float>(), 1.5f, 0.03f);
+}
+
 TEST_F(Scenarios, a_hash_inside_a_quoted_value_is_no_comment) {
     Outcome o = run("frames 1\nset Level:Probe.label \"dog #1\"   # the first dog\ndump\n");
     EXPECT_EQ(o.exitCode, 0) << o.err;

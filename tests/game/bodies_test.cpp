@@ -78,7 +78,7 @@ TEST_F(LevelBodies, an_animal_that_runs_into_a_rock_stays_on_the_ground_and_can_
     // The dog held behind Rock 3 from the first wolf: the wolf runs at the rock and
     // keeps pressing against it.
     play(1);
-    component<Rigidbody>("Dogs/Dog 0").isKinematic = true;
+    component<Rigidbody>("Dogs/Dog 0").setIsKinematic(true);
     const char* wolf = "Levels/Level 1/Animals/Wolf 1";
     float deepest = 0;
     for (int i = 0; i < 4 * kFramesPerSecond; ++i) {

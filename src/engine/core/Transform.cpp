@@ -11,6 +11,7 @@ namespace hound {
 void Transform::markDirty() {
     worldDirty_ = true;
     hasChanged = true;
+    if (watcher_) watcher_->transformChanged(*this);
     for (Transform* c : children_) c->markDirty();
 }
 

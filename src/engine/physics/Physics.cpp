@@ -101,6 +101,8 @@ void Physics::add(Rigidbody& body) { world_->addBody(body); }
 void Physics::remove(Rigidbody& body) { world_->removeBody(body); }
 void Physics::add(Collider& collider) { world_->addCollider(collider); }
 void Physics::remove(Collider& collider) { world_->removeCollider(collider); }
+void Physics::changed(Rigidbody& body) { world_->bodyChanged(body); }
+void Physics::changed(Collider& collider) { world_->colliderChanged(collider); }
 
 // --- queries --------------------------------------------------------------------------
 

@@ -99,6 +99,9 @@ private:
     void remove(Rigidbody& body);
     void add(Collider& collider);
     void remove(Collider& collider);
+    // A setting of theirs, or their object's layer, changed.
+    void changed(Rigidbody& body);
+    void changed(Collider& collider);
 
     std::unique_ptr<physics::PhysicsWorld> world_;
 };

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/core/math.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
@@ -68,6 +69,7 @@ struct ShapeKey {
 struct ColliderRecord {
     Collider* component = nullptr;
     std::uint64_t sequence = 0;  // creation order: contact order and ties
+    std::uint64_t joined = 0;    // the order it joined the world in: changes are taken in it
     Shape shape;
     ShapeKey key;
     BodyRecord* body = nullptr;  // the body it moves with (solid part or trigger)
@@ -75,12 +77,15 @@ struct ColliderRecord {
     // Standalone collision object: a static collider, or any trigger.
     std::unique_ptr<btCollisionObject> object;
     ObjectTag tag;
-    bool dirty = true;
+    bool dirty = true;    // to be settled anew
+    bool queued = false;  // the game changed its shape, settings or layer, or it moved
+    bool moved = false;   // of those: its transform moved
 };
 
 struct BodyRecord {
     Rigidbody* component = nullptr;
     std::uint64_t sequence = 0;
+    std::uint64_t joined = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
@@ -88,7 +93,7 @@ struct BodyRecord {
     std::vector<ColliderRecord*> solids;  // in creation order; compound child i is solids[i]
     Vec3 centerOfMass{0};                 // in the object's frame (rotation, no scale), metres
     bool usesCompound = false;
-    // What the body was last given, to notice what the game changed.
+    // What the body was last given, to tell what the game changed.
     struct Applied {
         float mass = 0, drag = 0, angularDrag = 0, sleepThreshold = 0;
         bool kinematic = false, gravity = true;
@@ -104,6 +109,8 @@ struct BodyRecord {
     Vec3 drive{0};
     bool dirty = true;
     bool inWorld = false;
+    bool configChanged = false;  // a setting was set since the last step
+    bool moved = false;          // its transform moved since the last step or sync
 };
 
 // The collider that a ray hit or a contact point on `object` met: a standalone one,
@@ -159,7 +166,11 @@ private:
     PhysicsWorld& owner_;
 };
 
-class PhysicsWorld {
+// What a collider's shape is made from, as its geometry and scale give it now.
+ShapeKey keyOf(const Collider& c, const ColliderGeometry& geometry, Vec3 scale);
+
+// Told of every move of the transforms that its bodies and colliders stand on.
+class PhysicsWorld final : public TransformWatcher {
 public:
     PhysicsWorld();
     ~PhysicsWorld();
@@ -177,6 +188,11 @@ public:
     void removeBody(Rigidbody& body);
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
+    // The game set a body's or a collider's setting, or its object's layer: the next
+    // step (a collider: or SyncTransforms) takes it.
+    void bodyChanged(Rigidbody& body);
+    void colliderChanged(Collider& collider);
+    void transformChanged(Transform& t) override;
 
     // Settles what changed in the set of bodies and colliders (a query or step does
     // this first).
@@ -225,14 +241,22 @@ private:
     void placeStandalone(ColliderRecord& c);
     void markDirty(BodyRecord& b);
     void markDirty(ColliderRecord& c);
+    void queue(ColliderRecord& c, bool moved);
+    // Watches `g`'s transform while a body or collider of it is in the world.
+    void rewatch(GameObject& g);
+    bool settingsDiffer(const BodyRecord& b) const;
     BodyRecord* bodyFor(const Collider& c) const;
     bool buildShape(ColliderRecord& c, bool asHull);
     btTransform bodyFrame(const BodyRecord& b) const;
     btTransform shapeWorldPose(const ColliderRecord& c) const;
     Motion motionOf(const BodyRecord* b) const;
 
-    void checkColliders();
+    void settleChanges();
+    void checkCollider(ColliderRecord& c);
     void syncBodiesIn(float dt);
+    void takeSettings(BodyRecord& b);
+    Vec3 takeMove(BodyRecord& b, float dt);
+    void takePushes(BodyRecord& b, Vec3 targetVelocity, float dt);
     void syncBodiesOut(float dt);
     void collectContacts();
     // A body that the step left below a terrain's surface is put back on it.
@@ -256,6 +280,13 @@ private:
     std::vector<ColliderRecord*> dirtyColliders_;
     std::vector<BodyRecord*> dirtyBodies_;
     bool structureDirty_ = false;
+    // What the game changed since the last step: colliders to look at again, bodies
+    // moved by a script; and the triggers that ride on bodies, in the order they joined.
+    std::vector<ColliderRecord*> changed_;
+    std::vector<BodyRecord*> movedBodies_;
+    std::vector<ColliderRecord*> riders_;
+    std::uint64_t joins_ = 0;
+    const Transform* writingBack_ = nullptr;  // the transform a step's outcome is being written to
 
     // Contacts: the pairs touching after the last step and the one before, sorted.
     std::vector<TouchingPair> touching_, previous_;

@@ -333,7 +333,7 @@ void Renderer::render() {
         auto it = std::find_if(g.terrainMeshes.begin(), g.terrainMeshes.end(),
                                [&](const Gpu::Terrain& m) { return m.renderer == t.handle(); });
         if (it == g.terrainMeshes.end()) {
-            g.terrainMeshes.push_back({t.handle(), std::make_unique<GpuMesh>(makeTerrainMesh(collider->field(), collider->size, t.colors))});
+            g.terrainMeshes.push_back({t.handle(), std::make_unique<GpuMesh>(makeTerrainMesh(collider->field(), collider->size(), t.colors))});
             it = g.terrainMeshes.end() - 1;
         }
         const Mat4& world = t.transform().localToWorldMatrix();

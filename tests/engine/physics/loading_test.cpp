@@ -61,12 +61,12 @@ TEST_F(PhysicsData, constraints_read_as_a_list_of_axes_and_dump_as_one) {
     loadOrFail(R"({"objects": [{"name": "Wolf", "components": [
         {"type": "Rigidbody", "constraints": ["FreezePositionY", "FreezeRotation"]}]}]})");
     Rigidbody& rb = body("Wolf");
-    EXPECT_EQ(rb.constraints, RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    EXPECT_EQ(rb.constraints(), RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
     EXPECT_TRUE(rb.freezeRotation());
     nlohmann::json dumped = writeFields(rb);
     EXPECT_EQ(dumped["constraints"],
               nlohmann::json::array({"FreezePositionY", "FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"}));
-    rb.constraints = RigidbodyConstraints::None;
+    rb.setConstraints(RigidbodyConstraints::None);
     EXPECT_EQ(writeFields(rb)["constraints"], nlohmann::json::array());
 }
 

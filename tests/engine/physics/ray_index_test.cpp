@@ -155,7 +155,7 @@ protected:
             for (std::size_t i = 1; i < all.size(); ++i) EXPECT_LE(all[i - 1].distance, all[i].distance) << "ray " << r;
 
             for (auto& t : things_) {
-                if (!(mask & t->layerBit) || (t->collider->isTrigger && !triggers)) continue;
+                if (!(mask & t->layerBit) || (t->collider->isTrigger() && !triggers)) continue;
                 float sure = t->enter(from, dir, length, -0.002f), perhaps = t->enter(from, dir, length, 0.002f);
                 auto found = std::find_if(all.begin(), all.end(),
                                           [&](const RaycastHit& h) { return h.collider.get() == t->collider; });
