@@ -36,6 +36,7 @@ void World::registerBehaviour(Behaviour& b) {
     if (info.has(kHookFixedUpdate)) fixedUpdate_.pending.push_back(&b);
     if (info.has(kHookUpdate)) update_.pending.push_back(&b);
     if (info.has(kHookLateUpdate)) lateUpdate_.pending.push_back(&b);
+    if (info.has(kHookContacts)) ++contactListeners_;
     ++behaviours_;
 }
 
@@ -43,6 +44,7 @@ void World::unregisterBehaviour(Behaviour& b) {
     // The stage lists drop it at the next compaction, which runs before any object is freed.
     b.unregistered_ = true;
     listsNeedCompaction_ = true;
+    if (b.classInfo().has(kHookContacts)) --contactListeners_;
     --behaviours_;
 }
 

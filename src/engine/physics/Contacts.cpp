@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -27,9 +28,15 @@ void PhysicsWorld::collectContacts() {
     previous_.swap(touching_);
     touching_.clear();
     events_.clear();
+    samples_.clear();
+    // With no behaviour to tell, nothing is gathered; one that comes later hears
+    // what touches then begin.
+    if (!engine().world.listensForContacts()) {
+        previous_.clear();
+        return;
+    }
     // Pairs of colliders that left the world since are gone without an exit.
     std::erase_if(previous_, [](const TouchingPair& p) { return !p.a; });
-    samples_.clear();
     int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);

@@ -1,9 +1,14 @@
 // What the game changes at run time reaches the bodies at the next step: a
-// collider's shape, a body's settings, an object's layer.
+// collider's shape, a body's settings, an object's layer; and contacts are told
+// to whoever listens once there is someone.
+#include <gmock/gmock.h>
+
 #include "PhysicsTest.h"
 
 namespace hound::test {
 namespace {
+
+using ::testing::ElementsAre;
 
 class Changes : public PhysicsTest {};
 
@@ -36,6 +41,15 @@ TEST_F(Changes, a_body_let_off_gravity_at_run_time_floats_on_with_its_speed) {
     const Vec3 falling = body("Ball").velocity;
     frames(10);
     EXPECT_NEAR(body("Ball").velocity.y, falling.y, 1e-4f);
+}
+
+TEST_F(Changes, a_listener_added_to_a_body_already_touching_hears_the_contact_begin) {
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Ball", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})");
+    frames(30);
+    object("Ball").AddComponent<ContactLog>();
+    frames(2);
+    EXPECT_THAT(journal(), ElementsAre("Enter Ball<-Ground", "Stay Ball<-Ground"));
 }
 
 }  // namespace
