@@ -220,7 +220,8 @@ public:
     std::uint64_t steps = 0;
 
     // Between finding a step's contacts and solving them: the rules of side contacts
-    // and of driven bodies.
+    // and of driven bodies, when a step has any to keep.
+    bool adjustsContacts();
     void adjustContacts(btPersistentManifold& m) const;
 
 private:
@@ -230,8 +231,10 @@ private:
     // Every collider met into rayHits_, nearest first; false when the ray meets nothing.
     bool castAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers, Vec3& dir,
                  float& length);
-    void castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers,
-                 btCollisionWorld::RayResultCallback& cb);
+    // Every thing the ray meets, to `cb` (Bullet's ray callback, with `take` for the
+    // exact answers).
+    template <class Callback>
+    void castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers, Callback& cb);
     void settleCollider(ColliderRecord& c);
     void rebuildBody(BodyRecord& b);
     void configureBody(BodyRecord& b);
@@ -287,6 +290,8 @@ private:
     std::vector<ColliderRecord*> riders_;
     std::uint64_t joins_ = 0;
     const Transform* writingBack_ = nullptr;  // the transform a step's outcome is being written to
+    int drivenThisStep_ = 0;                  // dynamic bodies that MovePosition drives this step
+    bool contactsAdjusted_ = false;           // the last step's contacts were adjusted
 
     // Contacts: the pairs touching after the last step and the one before, sorted.
     std::vector<TouchingPair> touching_, previous_;

@@ -16,28 +16,34 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     RayCallback(unsigned mask, std::vector<Hit>* all) : mask(mask), all(all) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        // A ray that starts inside a collider does not meet it.
-        if (r.m_hitFraction <= 0) return m_closestHitFraction;
         int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderRecord* c = colliderOf(r.m_collisionObject, part);
-        if (!c || !((mask >> c->tag.layer) & 1u)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        m_collisionObject = r.m_collisionObject;
+        take(r.m_collisionObject, part, r.m_hitFraction, n);
+        return m_closestHitFraction;
+    }
+
+    // A hit on `object` (its compound child `part`) at `fraction` of the ray, with the
+    // world normal `n` there.
+    void take(const btCollisionObject* object, int part, float fraction, const btVector3& n) {
+        // A ray that starts inside a collider does not meet it.
+        if (fraction <= 0) return;
+        ColliderRecord* c = colliderOf(object, part);
+        if (!c || !((mask >> c->tag.layer) & 1u)) return;
+        m_collisionObject = object;
         if (!all) {
-            if (!nearest.collider || r.m_hitFraction < nearest.fraction) {
-                nearest = Hit{c, r.m_hitFraction, n};
-                m_closestHitFraction = r.m_hitFraction;
+            if (!nearest.collider || fraction < nearest.fraction) {
+                nearest = Hit{c, fraction, n};
+                m_closestHitFraction = fraction;
             }
-            return m_closestHitFraction;
+            return;
         }
         for (Hit& h : *all)
             if (h.collider == c) {
-                if (r.m_hitFraction < h.fraction) h = Hit{c, r.m_hitFraction, n};
-                return m_closestHitFraction;
+                if (fraction < h.fraction) h = Hit{c, fraction, n};
+                return;
             }
-        all->push_back(Hit{c, r.m_hitFraction, n});
-        return m_closestHitFraction;
+        all->push_back(Hit{c, fraction, n});
     }
 
     unsigned mask;
@@ -82,8 +88,8 @@ bool PhysicsWorld::rayEnds(Vec3 origin, Vec3 direction, float maxDistance, unsig
     return true;
 }
 
-void PhysicsWorld::castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers,
-                           btCollisionWorld::RayResultCallback& cb) {
+template <class Callback>
+void PhysicsWorld::castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers, Callback& cb) {
     btTransform from(btQuaternion::getIdentity(), bt(origin));
     btTransform to(btQuaternion::getIdentity(), bt(origin + dir * length));
     rays_.query(layerMask, bt(origin), bt(dir), length, [&](RayIndex::Entry& entry) {
@@ -98,8 +104,7 @@ void PhysicsWorld::castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMa
         btVector3 n;
         float t = enterShape(*o, bt(origin), bt(dir), n);
         if (t < 0 || t > length || t / length >= cb.m_closestHitFraction) return;
-        btCollisionWorld::LocalRayResult hit(o, nullptr, n, t / length);
-        cb.addSingleResult(hit, true);
+        cb.take(o, -1, t / length, n);
     });
 }
 

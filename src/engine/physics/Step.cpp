@@ -56,6 +56,7 @@ void PhysicsWorld::checkCollider(ColliderRecord& c) {
 }
 
 void PhysicsWorld::syncBodiesIn(float dt) {
+    drivenThisStep_ = 0;
     for (auto& rec : bodies_) {
         BodyRecord& b = *rec;
         takeSettings(b);
@@ -116,6 +117,7 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt) {
             body.activate(true);
             b.driven = p.position.has_value();
             b.drive = to - t.position();
+            if (b.driven) ++drivenThisStep_;
         }
         p.position.reset();
         p.rotation.reset();

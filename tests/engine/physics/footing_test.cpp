@@ -57,6 +57,20 @@ TEST_P(DrivenAtFrameRate, a_driven_body_goes_as_far_as_it_is_moved_and_no_farthe
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, DrivenAtFrameRate, ::testing::Values(25, 60, 144),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
+TEST_F(Footing, once_no_longer_driven_a_body_is_held_by_the_floors_friction_again) {
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Crate", "position": [0, 0.5, 0], "components": [
+            {"type": "Rigidbody", "constraints": ["FreezeRotation"]}, {"type": "BoxCollider"},
+            {"type": "Driver", "velocity": [0, 0, 5]}]}]})");
+    frames(30);
+    component<Driver>("Crate").setEnabled(false);
+    frames(1);  // the last move it was given
+    body("Crate").velocity = Vec3(0, 0, 5);
+    frames(25);
+    // Sliding on the floor, friction 0.6 × 0.6 takes 0.36 g: 3.5 m/s² for 0.5 s.
+    EXPECT_NEAR(body("Crate").velocity.z, 5 - 0.36f * 9.81f * 0.5f, 0.2f);
+}
+
 TEST_F(Footing, what_stands_in_the_way_stops_a_driven_body_and_it_does_not_enter_it) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
         {"name": "Wall", "position": [0, 1, 3], "components": [{"type": "BoxCollider", "size": [6, 2, 1]}]},
