@@ -76,13 +76,12 @@ void PhysicsWorld::markDirty(ColliderRecord& c) {
 
 void PhysicsWorld::bodyChanged(Rigidbody& rb) { rb.record_->configChanged = true; }
 
-void PhysicsWorld::colliderChanged(Collider& c) { queue(*c.record_, false); }
+void PhysicsWorld::colliderChanged(Collider& c) { markDirty(*c.record_); }
 
-void PhysicsWorld::queue(ColliderRecord& c, bool moved) {
-    c.moved = c.moved || moved;
-    if (c.queued) return;
-    c.queued = true;
-    changed_.push_back(&c);
+void PhysicsWorld::noteMoved(ColliderRecord& c) {
+    if (c.moved) return;
+    c.moved = true;
+    movedColliders_.push_back(&c);
 }
 
 void PhysicsWorld::transformChanged(Transform& t) {
@@ -93,7 +92,7 @@ void PhysicsWorld::transformChanged(Transform& t) {
             if (!b.moved) movedBodies_.push_back(&b);
             b.moved = true;
         } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->record_) {
-            queue(*c->record_, true);
+            noteMoved(*c->record_);
         }
     }
 }
@@ -170,7 +169,7 @@ void PhysicsWorld::addCollider(Collider& component) {
     rewatch(component.gameObject());
     // Once settled, it is placed anew at the next step, as if moved: Bullet's bounds of
     // a standalone one then take in the contact margin, as those of moving things do.
-    queue(c, true);
+    noteMoved(c);
 }
 
 void PhysicsWorld::removeCollider(Collider& component) {
@@ -183,7 +182,7 @@ void PhysicsWorld::removeCollider(Collider& component) {
         for (TouchingPair& p : *list)
             if (p.a == c || p.b == c) p.a = p.b = nullptr;
     std::erase(dirtyColliders_, c);
-    std::erase(changed_, c);
+    std::erase(movedColliders_, c);
     std::erase_if(colliders_, [c](const auto& r) { return r.get() == c; });
     rewatch(component.gameObject());
 }
@@ -306,7 +305,7 @@ void PhysicsWorld::placeStandalone(ColliderRecord& c) {
     c.tag.object = o.get();
     rays_.insert(c.tag, c.tag.motion != Motion::Static);
     c.object = std::move(o);
-    if (c.tag.motion == Motion::Static && !c.tag.trigger && c.key.kind == ColliderGeometry::Kind::HeightField)
+    if (c.tag.motion == Motion::Static && !c.tag.trigger && c.terrain)
         terrains_.push_back(&c);
 }
 

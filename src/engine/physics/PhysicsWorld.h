@@ -52,34 +52,20 @@ struct Shape {
     float volume = 0;   // m³, weighs the shape in its body's centre of mass
 };
 
-// What a collider's shape was made from; a change rebuilds it.
-struct ShapeKey {
-    ColliderGeometry::Kind kind{};
-    Vec3 center{0}, halfExtents{0}, terrainSize{0}, scale{1};
-    float radius = 0, height = 0;
-    Axis axis = Axis::Y;
-    const void* vertices = nullptr;
-    std::size_t vertexCount = 0, triangleCount = 0;
-    const HeightField* heightField = nullptr;
-    bool trigger = false;
-    float friction = 0, bounciness = 0;
-    bool operator==(const ShapeKey&) const = default;
-};
-
 struct ColliderRecord {
     Collider* component = nullptr;
     std::uint64_t sequence = 0;  // creation order: contact order and ties
     std::uint64_t joined = 0;    // the order it joined the world in: changes are taken in it
     Shape shape;
-    ShapeKey key;
+    Vec3 builtScale{1};  // its object's scale when the shape was built
+    bool terrain = false;
     BodyRecord* body = nullptr;  // the body it moves with (solid part or trigger)
     btTransform local = btTransform::getIdentity();  // solid part: pose in the body's frame
     // Standalone collision object: a static collider, or any trigger.
     std::unique_ptr<btCollisionObject> object;
     ObjectTag tag;
-    bool dirty = true;    // to be settled anew
-    bool queued = false;  // the game changed its shape, settings or layer, or it moved
-    bool moved = false;   // of those: its transform moved
+    bool dirty = true;   // to be settled anew
+    bool moved = false;  // its transform moved since the last step or sync
 };
 
 struct BodyRecord {
@@ -166,9 +152,6 @@ private:
     PhysicsWorld& owner_;
 };
 
-// What a collider's shape is made from, as its geometry and scale give it now.
-ShapeKey keyOf(const Collider& c, const ColliderGeometry& geometry, Vec3 scale);
-
 // Told of every move of the transforms that its bodies and colliders stand on.
 class PhysicsWorld final : public TransformWatcher {
 public:
@@ -189,7 +172,7 @@ public:
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
     // The game set a body's or a collider's setting, or its object's layer: the next
-    // step (a collider: or SyncTransforms) takes it.
+    // step takes a body's, the next step or query a collider's.
     void bodyChanged(Rigidbody& body);
     void colliderChanged(Collider& collider);
     void transformChanged(Transform& t) override;
@@ -244,7 +227,7 @@ private:
     void placeStandalone(ColliderRecord& c);
     void markDirty(BodyRecord& b);
     void markDirty(ColliderRecord& c);
-    void queue(ColliderRecord& c, bool moved);
+    void noteMoved(ColliderRecord& c);
     // Watches `g`'s transform while a body or collider of it is in the world.
     void rewatch(GameObject& g);
     bool settingsDiffer(const BodyRecord& b) const;
@@ -254,8 +237,8 @@ private:
     btTransform shapeWorldPose(const ColliderRecord& c) const;
     Motion motionOf(const BodyRecord* b) const;
 
-    void settleChanges();
-    void checkCollider(ColliderRecord& c);
+    void settleMoves();
+    void settleMove(ColliderRecord& c);
     void syncBodiesIn(float dt);
     void takeSettings(BodyRecord& b);
     Vec3 takeMove(BodyRecord& b, float dt);
@@ -283,9 +266,9 @@ private:
     std::vector<ColliderRecord*> dirtyColliders_;
     std::vector<BodyRecord*> dirtyBodies_;
     bool structureDirty_ = false;
-    // What the game changed since the last step: colliders to look at again, bodies
-    // moved by a script; and the triggers that ride on bodies, in the order they joined.
-    std::vector<ColliderRecord*> changed_;
+    // What the game moved since the last step: colliders and bodies; and the triggers
+    // that ride on bodies, in the order they joined.
+    std::vector<ColliderRecord*> movedColliders_;
     std::vector<BodyRecord*> movedBodies_;
     std::vector<ColliderRecord*> riders_;
     std::uint64_t joins_ = 0;

@@ -1,5 +1,5 @@
 // Shape building: a collider's Bullet shape, made from its geometry and its
-// object's scale, and what it was made from.
+// object's scale.
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
@@ -20,12 +20,6 @@ constexpr float kHullMargin = 0.01f;
 
 }  // namespace
 
-ShapeKey keyOf(const Collider& c, const ColliderGeometry& geo, Vec3 scale) {
-    return ShapeKey{geo.kind, geo.center, geo.halfExtents, geo.terrainSize, scale, geo.radius, geo.height, geo.axis,
-                    geo.vertices.data(), geo.vertices.size(), geo.triangles.size(), geo.heightField,
-                    c.isTrigger(), c.friction(), c.bounciness()};
-}
-
 bool PhysicsWorld::buildShape(ColliderRecord& c, bool asHull) {
     Collider& comp = *c.component;
     ColliderGeometry geo = comp.geometry();
@@ -33,7 +27,8 @@ bool PhysicsWorld::buildShape(ColliderRecord& c, bool asHull) {
     Vec3 s = absScale(scale);
     Shape& out = c.shape;
     out = Shape{};
-    c.key = keyOf(comp, geo, scale);
+    c.builtScale = scale;
+    c.terrain = geo.kind == ColliderGeometry::Kind::HeightField;
     using Kind = ColliderGeometry::Kind;
     switch (geo.kind) {
         case Kind::Box: {

@@ -13,41 +13,36 @@ namespace {
 bool joinedBefore(const ColliderRecord* a, const ColliderRecord* b) { return a->joined < b->joined; }
 }  // namespace
 
-// The colliders whose shape, settings, layer or place the game changed, in the order
-// they joined: each is rebuilt when what it was made from differs, or placed anew.
-void PhysicsWorld::settleChanges() {
-    std::sort(changed_.begin(), changed_.end(), joinedBefore);
-    for (ColliderRecord* c : changed_) checkCollider(*c);
-    changed_.clear();
+// The colliders the game moved, in the order they joined: each is rebuilt when its
+// scale changed, a part of a body when it moved within the body or left it, a
+// static one when it came under a body; else a static one is placed anew.
+void PhysicsWorld::settleMoves() {
+    std::sort(movedColliders_.begin(), movedColliders_.end(), joinedBefore);
+    for (ColliderRecord* c : movedColliders_) settleMove(*c);
+    movedColliders_.clear();
 }
 
-void PhysicsWorld::checkCollider(ColliderRecord& c) {
-    bool moved = c.moved;
-    c.queued = c.moved = false;
+void PhysicsWorld::settleMove(ColliderRecord& c) {
+    c.moved = false;
     if (c.dirty) return;
     Collider& comp = *c.component;
     Transform& t = comp.transform();
-    bool changed = !(keyOf(comp, comp.geometry(), c.key.scale) == c.key);
     bool ownsTransform = !c.body || &c.body->component->transform() != &t;
-    if (!changed && moved) {
-        changed = t.lossyScale() != c.key.scale;
-        if (!changed && c.body && !c.object && ownsTransform) {
-            // A part on a child object: has it moved within the body, or left it?
-            btTransform local = btTransform(bt(c.body->component->transform().rotation()),
-                                            bt(c.body->component->transform().position()))
-                                    .inverse() *
-                                shapeWorldPose(c);
-            changed = (local.getOrigin() - c.local.getOrigin()).length2() > 1e-12f ||
-                      std::fabs(std::fabs(local.getRotation().dot(c.local.getRotation())) - 1) > 1e-6f ||
-                      !t.IsChildOf(c.body->component->transform());
-        }
+    bool changed = t.lossyScale() != c.builtScale;
+    if (!changed && c.body && !c.object && ownsTransform) {
+        // A part on a child object: has it moved within the body, or left it?
+        btTransform local = btTransform(bt(c.body->component->transform().rotation()),
+                                        bt(c.body->component->transform().position()))
+                                .inverse() *
+                            shapeWorldPose(c);
+        changed = (local.getOrigin() - c.local.getOrigin()).length2() > 1e-12f ||
+                  std::fabs(std::fabs(local.getRotation().dot(c.local.getRotation())) - 1) > 1e-6f ||
+                  !t.IsChildOf(c.body->component->transform());
     }
-    if (!changed && !c.body && ownsTransform && moved) changed = bodyFor(comp) != nullptr;
-    if (!changed && c.tag.layer != comp.gameObject().layer()) changed = true;
+    if (!changed && !c.body && ownsTransform) changed = bodyFor(comp) != nullptr;
     if (changed) {
         markDirty(c);
-    } else if (c.object && !c.body && moved) {
-        // A static collider moved by a script.
+    } else if (c.object && !c.body) {
         c.object->setWorldTransform(shapeWorldPose(c));
         c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
         world_->updateSingleAabb(c.object.get());
@@ -225,7 +220,7 @@ void PhysicsWorld::syncBodiesOut(float dt) {
 
 void PhysicsWorld::step(float dt) {
     flush();
-    settleChanges();
+    settleMoves();
     flush();
     syncBodiesIn(dt);
     // Exactly one step of dt: with no substeps Bullet takes the time as it is given.
@@ -239,7 +234,7 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::syncTransforms() {
     flush();
-    settleChanges();
+    settleMoves();
     flush();
     std::sort(movedBodies_.begin(), movedBodies_.end(),
               [](const BodyRecord* a, const BodyRecord* b) { return a->joined < b->joined; });
