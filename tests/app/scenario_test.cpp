@@ -207,7 +207,7 @@ TEST_F(Scenarios, a_bad_line_stops_the_run_with_its_number) {
         {"key Tab down", "scenario:4: unknown key \"Tab\""},
         {"key Space sideways", "scenario:4: usage: key NAME down|up"},
         {"stick 1", "scenario:4: usage: stick X Y"},
-        {"touch 1 hover 3 4", "scenario:4: usage: touch ID down|move|up X Y"},
+        {"touch 1 hover 3 4", "scenario:4: usage: touch ID down|move|up|cancel X Y"},
         {"store Coins many", "scenario:4: expected an integer, got \"many\""},
         {"set Level:Probe.labl \"x\"", "scenario:4: Probe has no field \"labl\""},
         {"set Level:Probe.label 3", "scenario:4: set field \"label\": expected a string, got an integer"},
