@@ -71,6 +71,12 @@ T number(const std::string& word, const char* what) {
     return v;
 }
 
+// X, then Y: a bad X is the one named.
+Vec2 point(const std::string& x, const std::string& y) {
+    float px = number<float>(x, "a number");
+    return Vec2(px, number<float>(y, "a number"));
+}
+
 bool boolWord(const std::string& w) {
     if (w == "true") return true;
     if (w == "false") return false;
@@ -254,7 +260,7 @@ private:
             gamepad(w);
         } else if (v == "stick") {
             expectWords(w, 2, "stick X Y");
-            Vec2 s(number<float>(w[0], "a number"), number<float>(w[1], "a number"));
+            Vec2 s = point(w[0], w[1]);
             engine().atNextFrame([this, s] {
                 engine().system<Input>().stickEvent(s == Vec2(0) ? std::nullopt : std::optional<Vec2>(s));
             });
@@ -263,7 +269,7 @@ private:
             int id = number<int>(w[0], "a touch id");
             std::optional<TouchPhase> phase = touchPhaseFromWord(w[1]);
             if (!phase) throw ScenarioError{"usage: touch ID down|move|up|cancel X Y"};
-            Vec2 p(number<float>(w[2], "a number"), number<float>(w[3], "a number"));
+            Vec2 p = point(w[2], w[3]);
             engine().atNextFrame([this, id, phase = *phase, p] { engine().system<Input>().touchEvent(id, phase, p); });
         } else if (v == "store") {
             expectWords(w, 2, "store KEY INT");
@@ -335,7 +341,7 @@ private:
             });
             return;
         }
-        Vec2 p(number<float>(w[0], "a number"), number<float>(w[1], "a number"));
+        Vec2 p = point(w[0], w[1]);
         engine().atNextFrame([this, p] { engine().system<Input>().pointerMoveEvent(p); });
     }
 
@@ -349,7 +355,7 @@ private:
             engine().atNextFrame([this, on = boolWord(w[1])] { engine().system<Gamepad>().connected(on); });
         } else if (w[0] == "left" || w[0] == "right") {
             expectWords(w, 3, usage);
-            Vec2 p(number<float>(w[1], "a number"), number<float>(w[2], "a number"));
+            Vec2 p = point(w[1], w[2]);
             engine().atNextFrame([this, p, left = w[0] == "left"] {
                 Gamepad& pad = engine().system<Gamepad>();
                 if (left) pad.leftStickEvent(p);

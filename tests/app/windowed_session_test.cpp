@@ -19,7 +19,17 @@
 #include <sstream>
 #include <thread>
 
+#include <SDL.h>
+
+#include "app/Dump.h"
+#include "app/Recorder.h"
+#include "app/Scenario.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Gamepad.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/platform/Window.h"
 #include "engine/ui/Ui.h"
 #include "support/TestSupport.h"
 
@@ -180,8 +190,10 @@ protected:
     RunOptions options() override {
         RunOptions o = GameTest::options();
         o.assetsRoot = fs::path(HOUND_SOURCE_DIR) / "assets";
+        o.dataDir = scratch_.path() / dataDir;
         return o;
     }
+    std::string dataDir = "data";
     // Loads `scene` (after `store` keys) and finds each of `paths` on the screen.
     std::vector<std::pair<int, int>> centres(const std::string& scene, const std::vector<std::string>& paths) {
         restart();
@@ -319,6 +331,177 @@ TEST_F(WindowedSession, a_recorded_window_session_replays_headless_to_the_state_
     EXPECT_EQ(toTheBite.err, "");
     std::string state = (*toTheBite.dump)["animators"]["Dogs/Dog 0/Model"]["state"];
     EXPECT_THAT(state, ::testing::StartsWith("Attack")) << "the dog was biting when F12 was pressed";
+}
+
+// The same road without an X server, for every kind of input that the window
+// records: SDL's events as the window's SDL side takes them in (the mouse, fingers,
+// keys, a game controller's stick and buttons, focus and minimising), frames of
+// uneven length, and the replay of what was recorded.
+class SdlSession : public WindowedSession {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        window_ = Window::open(WindowSettings{}, error);
+        ASSERT_TRUE(window_) << error;
+    }
+    static void TearDownTestSuite() { window_.reset(); }
+    static std::unique_ptr<Window> window_;
+};
+
+std::unique_ptr<Window> SdlSession::window_;
+
+SDL_Event mouseButton(bool down, std::pair<int, int> at) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = at.first;
+    e.button.y = at.second;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, std::pair<int, int> at) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = (static_cast<float>(at.first) + 0.5f) / kWidth;
+    e.tfinger.y = (static_cast<float>(at.second) + 0.5f) / kHeight;
+    return e;
+}
+
+SDL_Event stickAxis(Uint8 axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+
+SDL_Event padButton(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    return e;
+}
+
+SDL_Event key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    return e;
+}
+
+TEST_F(SdlSession, every_kind_of_input_that_the_window_takes_in_replays_to_the_same_state) {
+    ASSERT_TRUE(window_);
+    auto level = centres("DogLevelsALL", {"HUD/Instructions/Close", "HUD/PlayScreen/Joystick",
+                                          "HUD/PlayScreen/AttackButton"});
+    auto [close, stick, bite] = std::tuple(level[0], level[1], level[2]);
+
+    restart();
+    engine().store().set("currentLevel", 1);
+    game().setStartScene("DogLevelsALL");
+    json session;
+    std::string recorded;
+    {
+        Reachability::Settings nowhere;
+        nowhere.host = "no-such-host.invalid";
+        SdlPlatform platform(engine(), *window_, nowhere);
+        SdlInput devices(engine().system<Input>(), engine().system<Gamepad>());
+        devices.setScreen(kWidth, kHeight, kWidth, kHeight);
+        Recorder recorder(game().options(), engine());
+        devices.listen(&recorder);
+        platform.listen(&recorder);
+        ASSERT_EQ(game().startScene(), "");
+        int n = 0;
+        auto play = [&](double seconds) {
+            for (double t = 0; t < seconds; ++n) {
+                double length = 0.0125 + 0.00037 * (n % 13) + 1e-9 * n;  // as a busy machine measures them
+                recorder.frame(length);
+                engine().frame(length);
+                t += length;
+            }
+        };
+        auto send = [&](const SDL_Event& e) {
+            if (!devices.handle(e)) platform.handle(e);
+        };
+        auto windowEvent = [&](Uint8 what) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = window_->id();
+            e.window.event = what;
+            send(e);
+        };
+
+        play(5.2);  // the intro, up to the instructions
+        send(mouseButton(true, close));
+        send(mouseButton(false, close));
+        play(0.3);
+        // The controller steers forward, then to the right, and lets go.
+        send(stickAxis(SDL_CONTROLLER_AXIS_LEFTY, -26000));
+        play(1.5);
+        send(stickAxis(SDL_CONTROLLER_AXIS_LEFTX, 20000));
+        play(0.5);
+        send(stickAxis(SDL_CONTROLLER_AXIS_LEFTX, 0));
+        send(stickAxis(SDL_CONTROLLER_AXIS_LEFTY, 0));
+        play(0.3);
+        // A finger on the on-screen stick.
+        send(finger(SDL_FINGERDOWN, 7, stick));
+        send(finger(SDL_FINGERMOTION, 7, {stick.first + 30, stick.second - 80}));
+        play(1.0);
+        send(finger(SDL_FINGERUP, 7, {stick.first + 30, stick.second - 80}));
+        play(0.2);
+        // Bites: the controller's south button, then a finger on the bite button.
+        send(padButton(true));
+        play(0.05);
+        send(padButton(false));
+        play(0.8);
+        send(finger(SDL_FINGERDOWN, 8, bite));
+        play(0.05);
+        send(finger(SDL_FINGERUP, 8, bite));
+        play(0.5);
+        // Keys, the focus lost and found, the window minimised and restored.
+        send(key(SDL_SCANCODE_SPACE, true));
+        play(0.1);
+        send(key(SDL_SCANCODE_SPACE, false));
+        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        play(0.2);
+        windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        play(0.2);
+        windowEvent(SDL_WINDOWEVENT_RESTORED);
+        play(0.3);
+        recorder.end();
+        session = json::parse(dumpState(engine()).dump());  // as a file reads it back
+        recorded = recorder.text();
+    }
+    // (a lifted finger's id is the next finger's; SDL's stick y grows downwards, the game's up)
+    for (const char* line : {"\ngamepad left 0 0.793457", "\ntouch 0 down ", "\ntouch 0 up ", "\ngamepad South down\n",
+                             "\nkey Space down\n", "\nfocus false\n", "\npause true\n", "\npause false\n"})
+        EXPECT_NE(recorded.find(line), std::string::npos) << line;
+
+    dataDir = "replay";
+    restart();
+    std::string error;
+    std::optional<Scenario> replay = Scenario::parse(recorded, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_THAT(replay->warnings, ::testing::IsEmpty());
+    fs::path dumpFile = scratch_.path() / "replay.json";
+    ASSERT_EQ(runScenario(game(), *replay, dumpFile), 0);
+    json replayed = json::parse(readText(dumpFile));
+    EXPECT_EQ(firstDifference(comparable(session), comparable(replayed)), "");
+
+    // What the inputs did in the session: the instructions closed, the dog went off.
+    auto find = [&](const std::string& path) -> const json& {
+        for (const json& o : session["objects"])
+            if (o["path"] == path) return o;
+        throw std::runtime_error("no " + path);
+    };
+    EXPECT_FALSE(find("HUD/Instructions")["activeInHierarchy"].get<bool>());
+    const json& dog = find("Dogs/Dog 0")["position"];
+    const json& start = find("Levels/Level 1/StartPoint")["position"];
+    EXPECT_GT(std::hypot(dog[0].get<double>() - start[0].get<double>(), dog[2].get<double>() - start[2].get<double>()),
+              1.0);
 }
 
 }  // namespace
