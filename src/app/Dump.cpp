@@ -1,5 +1,6 @@
 #include "app/Dump.h"
 
+#include <fstream>
 #include <map>
 
 #include "engine/audio/Audio.h"
@@ -33,6 +34,15 @@ json dumpObject(GameObject& g) {
 }
 
 }  // namespace
+
+bool writeDump(Engine& engine, const std::filesystem::path& file, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << dumpState(engine).dump(1) << "\n";
+    out.close();
+    if (out) return true;
+    error = "cannot write the dump to " + file.string();
+    return false;
+}
 
 json dumpComponent(Component& c) {
     json entry = json::object();

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ class GameObject;
 // store, every object with its reflected fields, and what the systems record
 // (analytics, ad calls, links, the log).
 nlohmann::json dumpState(Engine& engine);
+// Writes dumpState to `file` as the runner's `dump` does. False, with `error` set,
+// when the file cannot be written.
+[[nodiscard]] bool writeDump(Engine& engine, const std::filesystem::path& file, std::string& error);
 
 // One component as the dump shows it: {"enabled": ..., field: value, ...}.
 nlohmann::json dumpComponent(Component& component);

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -426,14 +425,11 @@ private:
     }
 
     void writeDump(const std::optional<std::filesystem::path>& file) {
-        std::string text = dumpState(engine()).dump(1) + "\n";
         if (!file) {
-            std::cout << text;
+            std::cout << dumpState(engine()).dump(1) << "\n";
             return;
         }
-        std::ofstream out(*file, std::ios::binary | std::ios::trunc);
-        if (!out) throw ScenarioError{"cannot write the dump to " + file->string()};
-        out << text;
+        if (std::string error; !hound::writeDump(engine(), *file, error)) throw ScenarioError{error};
     }
 
     Game& game_;
@@ -448,7 +444,8 @@ std::optional<Scenario> Scenario::parse(const std::string& text, std::string& er
     Scenario s;
     std::string_view body = text;
     std::string_view first = body.substr(0, body.find('\n'));
-    const bool recording = first.starts_with(kRecordingMark);
+    const bool recording = first.starts_with(kRecordingMark) &&
+                           (first.size() == kRecordingMark.size() || first[kRecordingMark.size()] == ' ');
     if (recording) {
         std::string version = trim(std::string(first.substr(kRecordingMark.size())));
         if (version != std::to_string(kRecordingVersion)) {

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 
 #include "app/Dump.h"
@@ -46,16 +45,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-// Writes the state as the runner's dump does. False, with `error` set, when it cannot.
-bool writeDump(Engine& engine, const std::filesystem::path& file, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << dumpState(engine).dump(1) << "\n";
-    out.close();
-    if (out) return true;
-    error = "cannot write the dump to " + file.string();
-    return false;
-}
 
 // The frames of a run, from the start scene until the player closes the window,
 // the game quits or the screenshot asked for is taken. Returns the exit code.
