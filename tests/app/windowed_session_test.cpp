@@ -194,7 +194,7 @@ protected:
         return o;
     }
     std::string dataDir = "data";
-    // Loads `scene` (after `store` keys) and finds each of `paths` on the screen.
+    // Loads `scene` with level 1 chosen and finds each of `paths` on the screen.
     std::vector<std::pair<int, int>> centres(const std::string& scene, const std::vector<std::string>& paths) {
         restart();
         engine().store().set("currentLevel", 1);
@@ -236,8 +236,9 @@ TEST_F(WindowedSession, a_recorded_window_session_replays_headless_to_the_state_
                env, dir.path() / "game.log");
     ASSERT_TRUE(game.started());
 
-    auto xdo = [&](const std::string& args) {
-        std::string command = "DISPLAY=" + x.display() + " xdotool " + args + " >/dev/null 2>&1";
+    // xdotool as the player's hands; none of its steps may hang the test.
+    auto xdo = [&](const std::string& args, const fs::path& out = "/dev/null") {
+        std::string command = "DISPLAY=" + x.display() + " timeout 60 xdotool " + args + " >" + out.string() + " 2>&1";
         return std::system(command.c_str()) == 0;
     };
     // Waits until the session has run for `seconds` of its own real time and `frames`
@@ -252,17 +253,25 @@ TEST_F(WindowedSession, a_recorded_window_session_replays_headless_to_the_state_
         ADD_FAILURE() << "the session stopped short: " << readText(dir.path() / "game.log");
         return Progress{};
     };
+    // Waits until the object at `path` shows in the session, as a replay of the
+    // session so far finds it (its whole lines: the last may be being written).
+    auto untilShown = [&](const std::string& path) {
+        for (auto end = std::chrono::steady_clock::now() + 120s; std::chrono::steady_clock::now() < end && game.running();) {
+            std::string text = readText(recording);
+            text.erase(text.rfind('\n') + 1);
+            RunResult r = runHound(text + "dump\n");
+            if (const json* o = r.object(path); o && (*o)["activeInHierarchy"].get<bool>()) return progressOf(text);
+            std::this_thread::sleep_for(200ms);
+        }
+        ADD_FAILURE() << path << " never showed: " << readText(dir.path() / "game.log");
+        return Progress{};
+    };
     auto clickAt = [&](std::pair<int, int> at) {
         return xdo("mousemove " + std::to_string(at.first) + " " + std::to_string(at.second) + " click 1");
     };
-    ASSERT_TRUE(xdo("search --sync --name '^Hound$'")) << "no window";
-    std::string window;
-    {
-        std::string command = "DISPLAY=" + x.display() + " xdotool search --name '^Hound$' > " + (dir.path() / "window").string();
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        window = readText(dir.path() / "window");
-        window = window.substr(0, window.find('\n'));
-    }
+    ASSERT_TRUE(xdo("search --sync --name '^Hound$'", dir.path() / "window")) << "no window";
+    std::string window = readText(dir.path() / "window");
+    window = window.substr(0, window.find('\n'));
 
     // The menu: play, the dog, the first level.
     Progress at = until(1.0, 5);
@@ -272,8 +281,8 @@ TEST_F(WindowedSession, a_recorded_window_session_replays_headless_to_the_state_
     at = until(0.5, 3, at);
     ASSERT_TRUE(clickAt(level1));
     // Five seconds of the loading screen, the load itself, the level's intro.
-    at = until(5.0, 10, at);
-    at = until(5.0, 10, at);
+    at = untilShown("HUD/Instructions");
+    at = until(0.3, 2, at);
     ASSERT_TRUE(clickAt(close));
     at = until(0.5, 3, at);
 
@@ -305,8 +314,10 @@ TEST_F(WindowedSession, a_recorded_window_session_replays_headless_to_the_state_
     EXPECT_EQ(firstDifference(comparable(windowed), comparable(*replay.dump)), "");
     EXPECT_EQ((*replay.dump)["frame"], progressOf(recorded).frames);
 
-    // The session did what the player did: into level 1, the dog moved, and bit.
+    // The session did what the player did: into level 1, past its instructions, the
+    // dog moved, and bit.
     EXPECT_EQ(windowed["scene"], "DogLevelsALL");
+    EXPECT_FALSE((*replay.object("HUD/Instructions"))["activeInHierarchy"].get<bool>());
     std::vector<std::string> events;
     for (const json& e : windowed["analytics"]) events.push_back(e["event"]);
     EXPECT_THAT(events, ::testing::Contains("Level_Started_1"));
