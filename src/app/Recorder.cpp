@@ -71,7 +71,16 @@ void Recorder::flush() {
     }
 }
 
+void Recorder::writeHeld() {
+    for (std::string* held : {&heldPointer_, &heldLeftStick_, &heldRightStick_}) {
+        if (held->empty()) continue;
+        line(std::move(*held));
+        held->clear();
+    }
+}
+
 void Recorder::frame(double seconds) {
+    writeHeld();
     line("frame " + exact(seconds));
     flush();
 }
@@ -79,6 +88,7 @@ void Recorder::frame(double seconds) {
 void Recorder::set(const std::string& address, const nlohmann::json& value) { line("set " + address + " " + value.dump()); }
 
 void Recorder::end() {
+    writeHeld();
     line("dump");
     flush();
 }
@@ -96,7 +106,10 @@ bool Recorder::writeSoFar(const std::filesystem::path& file, std::string& error)
 
 void Recorder::key(Key k, bool down) { line("key " + std::string(keyName(k)) + " " + upDown(down)); }
 
-void Recorder::pointerMoved(Vec2 position) { line("pointer " + point(position)); }
+// A mouse or a stick moves many times a frame, and the game takes only where it
+// ended up (whatever came between): one line a frame is the same session, and
+// keeps an hour's recording to a few megabytes.
+void Recorder::pointerMoved(Vec2 position) { heldPointer_ = "pointer " + point(position); }
 
 void Recorder::pointerButton(MouseButton b, bool down) {
     line("pointer " + std::string(mouseButtonWord(b)) + " " + upDown(down));
@@ -108,15 +121,19 @@ void Recorder::touch(int fingerId, TouchPhase phase, Vec2 position) {
     line("touch " + std::to_string(fingerId) + " " + std::string(touchPhaseWord(phase)) + " " + point(position));
 }
 
-void Recorder::gamepadConnected(bool on) { line(std::string("gamepad connected ") + boolWord(on)); }
+void Recorder::gamepadConnected(bool on) {
+    // Unplugging lets the sticks go at once: where they were comes before.
+    writeHeld();
+    line(std::string("gamepad connected ") + boolWord(on));
+}
 
 void Recorder::gamepadButton(GamepadButton b, bool down) {
     line("gamepad " + std::string(enumNames(b)[static_cast<std::size_t>(b)]) + " " + upDown(down));
 }
 
-void Recorder::gamepadLeftStick(Vec2 position) { line("gamepad left " + point(position)); }
+void Recorder::gamepadLeftStick(Vec2 position) { heldLeftStick_ = "gamepad left " + point(position); }
 
-void Recorder::gamepadRightStick(Vec2 position) { line("gamepad right " + point(position)); }
+void Recorder::gamepadRightStick(Vec2 position) { heldRightStick_ = "gamepad right " + point(position); }
 
 void Recorder::screen(int width, int height, bool fullScreen) {
     line("screen " + std::to_string(width) + " " + std::to_string(height) + (fullScreen ? " full" : " window"));

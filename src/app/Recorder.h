@@ -63,6 +63,8 @@ public:
 
 private:
     void line(std::string text);
+    // The lines kept back until the frame: see pointerMoved.
+    void writeHeld();
     void flush();
 
     Engine& engine_;
@@ -70,6 +72,8 @@ private:
     std::ofstream file_;
     std::size_t written_ = 0;  // bytes of text_ already in the file
     bool fileFailed_ = false;
+    // The pointer's and the sticks' last positions since the last frame (empty: none).
+    std::string heldPointer_, heldLeftStick_, heldRightStick_;
 };
 
 }  // namespace hound

@@ -445,11 +445,24 @@ TEST_F(SdlSession, every_kind_of_input_that_the_window_takes_in_replays_to_the_s
         };
 
         play(5.2);  // the intro, up to the instructions
+        // The mouse wanders over the screen within one frame, then comes to the button.
+        std::size_t before = recorder.text().size();
+        for (int x : {100, 300, 500, close.first}) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = x;
+            e.motion.y = close.second;
+            send(e);
+        }
+        play(0.01);
+        EXPECT_EQ(recorder.text().substr(before, recorder.text().rfind("frame ") - before),
+                  "pointer " + std::to_string(close.first) + ".5 " + std::to_string(kHeight - 1 - close.second) + ".5\n")
+            << "where it ended up, once";
         send(mouseButton(true, close));
         send(mouseButton(false, close));
         play(0.3);
         // The controller steers forward, then to the right, and lets go.
-        send(stickAxis(SDL_CONTROLLER_AXIS_LEFTY, -26000));
+        for (Sint16 y : {-4000, -12000, -26000}) send(stickAxis(SDL_CONTROLLER_AXIS_LEFTY, y));
         play(1.5);
         send(stickAxis(SDL_CONTROLLER_AXIS_LEFTX, 20000));
         play(0.5);
