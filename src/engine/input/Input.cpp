@@ -39,6 +39,8 @@ std::optional<Key> keyFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view keyName(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; }
+
 template <std::size_t N>
 void Input::Switches<N>::beginFrame() {
     pressed.fill(false);

@@ -13,6 +13,7 @@ enum class Key { Space, F5, F12, Escape, W, A, S, D, Left, Right, Up, Down, Coun
 
 // The key named as scenarios and bindings write it ("Space", "F5", "W", "Left"...).
 std::optional<Key> keyFromName(std::string_view name);
+std::string_view keyName(Key key);
 
 enum class MouseButton { Left, Right, Middle, Count };
 

@@ -75,7 +75,7 @@ class SdlInputTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        gamepad_ = &engine().install<Gamepad>();
+        gamepad_ = &engine().system<Gamepad>();
         sdl_ = std::make_unique<SdlInput>(input(), *gamepad_);
         // A 1280 × 720 window on a display of twice the density.
         sdl_->setScreen(1280, 720, 2560, 1440);
