@@ -213,7 +213,7 @@ protected:
 
 TEST_F(WindowedSession, a_recorded_window_session_replays_headless_to_the_state_it_ended_in) {
     ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool")) << "the session needs Xvfb and xdotool (tools/deps.sh installs them)";
-    auto menu = centres("Menu", {"Canvas/MainPanel/Play", "Canvas/DogSelection/Next",
+    auto menu = centres("Menu", {"Canvas/MainPanel/Play", "Canvas/DogSelection/Offer/Next/Button",
                                  "Canvas/LevelSelection/Grid/Level 1/Button"});
     auto level = centres("DogLevelsALL", {"HUD/Instructions/Close", "HUD/PlayScreen/Joystick",
                                           "HUD/PlayScreen/AttackButton"});
