@@ -3,9 +3,14 @@
 #include "ads/GoogleAdMobControllerM.h"
 #include "animals/Animal_attack.h"
 #include "animals/DamageManager.h"
+#include "cameras/cameraControl.h"
+#include "cameras/cameraFollow.h"
+#include "cameras/cameraPivot.h"
+#include "cameras/cameraTrigger.h"
 #include "dog/CrocodileController.h"
 #include "dog/EatFood.h"
 #include "dog/TargetLocker.h"
+#include "dog/TouchTranslator.h"
 #include "engine/core/Registration.h"
 #include "frontend/CoinsStore.h"
 #include "frontend/Menu.h"
@@ -13,6 +18,8 @@
 #include "level/FloatingHealthBars.h"
 #include "level/GraphicsControls.h"
 #include "level/SimulationControls.h"
+#include "level/cutsceneanim.h"
+#include "level/levelStart.h"
 #include "level/timer.h"
 
 namespace hound {
@@ -23,7 +30,12 @@ namespace hound {
 // - the level set-up activates the current level before the director's census
 //   counts the active animals;
 // - the dog's first frame sets the master volume to 1 before the HUD's first
-//   frame sets the level's volume (0.21, or 0 with the sound off).
+//   frame sets the level's volume (0.21, or 0 with the sound off);
+// - the level set-up switches the other levels off before their intros start,
+//   so only the level in play opens its intro;
+// - the follow rig's pivot moves before the camera that follows it; the touch
+//   look sets the free-look camera's axes before it places itself (after every
+//   game class).
 void registerGameClasses() {
     ClassRegistry& r = ClassRegistry::instance();
     if (r.find("SimulationControls")) return;
@@ -35,12 +47,19 @@ void registerGameClasses() {
     r.add<SimulationControls, Behaviour>("SimulationControls", -10);
     r.add<GraphicsControls, Behaviour>("GraphicsControls", 0);
     r.add<timer, Behaviour>("timer", 10);
+    r.add<levelStart, Behaviour>("levelStart", 15);
+    r.add<cutsceneanim, Behaviour>("cutsceneanim", 16);
     r.add<TargetLocker, Behaviour>("TargetLocker", 20);
     r.add<Animal_attack, Behaviour>("Animal_attack", 30);
     r.add<FloatingHealthBars, Behaviour>("FloatingHealthBars", 40);
     r.add<DamageManager, Behaviour>("DamageManager", 50);
     r.add<EatFood, Behaviour>("EatFood", 60);
     r.add<diableme, Behaviour>("diableme", 70);
+    r.add<TouchTranslator, Behaviour>("TouchTranslator", 80);
+    r.add<cameraPivot, Behaviour>("cameraPivot", 90);
+    r.add<cameraFollow, Behaviour>("cameraFollow", 91);
+    r.add<cameraControl, Behaviour>("cameraControl", 92);
+    r.add<cameraTrigger, Behaviour>("cameraTrigger", 93);
 }
 
 }  // namespace hound
