@@ -79,12 +79,12 @@ void cameraControl::decreaseFovOnWalk() {
 }
 
 Routine cameraControl::changeFov(float target) {
-    Camera& lens = camera();
+    const Ref<Camera> lens = &camera();
     // Equal, not close: a view that settles within rounding of its target keeps
     // stepping until the next sprint or walk replaces the change.
-    while (lens.fieldOfView != target) {
+    while (lens->fieldOfView != target) {
         co_await WaitForSeconds{kFovStepInterval};
-        lens.fieldOfView += (target - lens.fieldOfView) * clamp01(engine().time.deltaTime() * fovSmoothSpeed);
+        lens->fieldOfView += (target - lens->fieldOfView) * clamp01(engine().time.deltaTime() * fovSmoothSpeed);
     }
 }
 

@@ -251,5 +251,16 @@ TEST_F(Rig, sprinting_widens_the_view_in_steps_a_twentieth_of_a_second_apart_and
     EXPECT_NEAR(fov(), 60, 1e-3f);
 }
 
+TEST_F(Rig, a_view_that_settles_within_rounding_of_its_target_keeps_stepping_until_the_next_sprint_event) {
+    control().increaseFovOnSprint();
+    frames(1200);
+    // A sixth of a gap of one or two float steps rounds away: the view never quite gets there.
+    EXPECT_NEAR(fov(), 70, 1e-4f);
+    EXPECT_NE(fov(), 70);
+    EXPECT_EQ(control().routineCount, 1);
+    control().decreaseFovOnWalk();  // which stops it, and runs its own
+    EXPECT_EQ(control().routineCount, 1);
+}
+
 }  // namespace
 }  // namespace hound::test

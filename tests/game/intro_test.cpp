@@ -75,6 +75,7 @@ TEST(Intro, each_level_opens_with_its_title_and_cut_scene_then_the_dogs_camera_a
         }
         EXPECT_FALSE(activeIn(handOver, "HUD/PlayScreen")) << n;
         EXPECT_FALSE(componentIn(handOver, "GameManager", "timer")["starttimer"]) << n;
+        EXPECT_EQ(componentIn(handOver, "HUD/PlayScreen/Energy/Fill", "Image")["fillAmount"], 1) << n;
 
         // Play: the play screen with the level's number, the drain on, the special
         // attack usable (the first dog); the how-to-play panel on level 1 alone.
