@@ -1,6 +1,8 @@
 #include "level/GraphicsControls.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "ads/GoogleAdMobControllerM.h"
@@ -38,6 +40,16 @@ constexpr float kClearedPointsPerBar = 350;
 constexpr float kFailedPointsPerBar = 100;
 // The last level: nothing comes after it, nothing unlocks beyond it.
 constexpr int kLastLevel = prefs::kLevelCount;
+// The third and fourth dog (their `Dogs` indices) wait this many real seconds
+// after the skip button for their special attack.
+constexpr std::size_t kLateDogs[] = {2, 3};
+constexpr float kLateSpecialAttackDelay = 6;
+// A filler counts as drained below this fill amount.
+constexpr float kMeterEmpty = 1e-6f;
+// Game seconds the drained meter rests before it refills, and the full one before
+// its buttons take presses again.
+constexpr float kMeterRestEmpty = 0.08f;
+constexpr float kMeterRestFull = 0.1f;
 
 int store(const char* key) { return engine().store().get(key); }
 
@@ -119,6 +131,9 @@ void GraphicsControls::methods(MethodRegistrar& r) {
     r("Banner", &GraphicsControls::Banner);
     r("watchvideo", &GraphicsControls::watchvideo);
     r("cutcamesc", &GraphicsControls::cutcamesc);
+    r("HowToPlayCloseOnClick", &GraphicsControls::HowToPlayCloseOnClick);
+    r("skipbtn", &GraphicsControls::skipbtn);
+    r("ToggleCanvas", &GraphicsControls::ToggleCanvas);
 }
 
 // --- opening the level ---------------------------------------------------------------
@@ -271,6 +286,63 @@ void GraphicsControls::cutcamesc() {
         howToPlay->SetActive(true);
         howToPlayGuide = true;
     }
+}
+
+void GraphicsControls::HowToPlayCloseOnClick() {
+    playClick();
+    howToPlay->SetActive(false);
+}
+
+// --- the special attack's button and meter ----------------------------------------------------
+
+void GraphicsControls::skipbtn() {
+    CrocodileController::instance->ShowControls();
+    const bool lateDog = std::any_of(std::begin(kLateDogs), std::end(kLateDogs),
+                                     [&](std::size_t i) { return i < Dogs.size() && Dogs[i]->activeInHierarchy(); });
+    if (lateDog)
+        StartCoroutine(sp());
+    else
+        spattackbtn->setInteractable(true);
+}
+
+Routine GraphicsControls::sp() {
+    // Real seconds: a pause meanwhile does not hold the special attack back.
+    co_await WaitForSecondsRealtime{kLateSpecialAttackDelay};
+    spattackbtn->setInteractable(true);
+}
+
+void GraphicsControls::ToggleCanvas(GameObject* IndicatorCanvas) {
+    CrocodileController::instance->inputTimer = 0;
+    StartCoroutine(IESPFiller(fillerSPAttack, fillerSPAttack1, IndicatorCanvas));
+}
+
+Routine GraphicsControls::IESPFiller(Ref<Image> img, Ref<Image> img2, Ref<GameObject> indicator) {
+    // Each filler lies on its button: the buttons themselves stay in view, only
+    // their presses are switched off.
+    const Ref<Button> button = img->transform().parent()->gameObject().GetComponent<Button>();
+    const Ref<Button> button2 = img2->transform().parent()->gameObject().GetComponent<Button>();
+    button->setEnabled(false);
+    button2->setEnabled(false);
+    indicator->SetActive(true);
+    SpAttackbtnPressed = true;
+    // Game time: the special attack's slow motion stretches the run, a pause holds it.
+    while (img->fillAmount() > kMeterEmpty || img2->fillAmount() > kMeterEmpty) {
+        const float step = engine().time.deltaTime() * spAttackFillSpeed;
+        img->setFillAmount(img->fillAmount() - step);
+        img2->setFillAmount(img2->fillAmount() - step);
+        co_await NextFrame{};
+    }
+    co_await WaitForSeconds{kMeterRestEmpty};
+    while (img->fillAmount() < 1 || img2->fillAmount() < 1) {
+        img->setFillAmount(1);
+        img2->setFillAmount(1);
+        co_await NextFrame{};
+    }
+    co_await WaitForSeconds{kMeterRestFull};
+    indicator->SetActive(false);
+    SpAttackbtnPressed = false;
+    button->setEnabled(true);
+    button2->setEnabled(true);
 }
 
 // --- the end panels ----------------------------------------------------------------------

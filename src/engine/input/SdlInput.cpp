@@ -27,6 +27,7 @@ std::optional<Key> keyOf(SDL_Scancode code) {
     case SDL_SCANCODE_RIGHT: return Key::Right;
     case SDL_SCANCODE_UP: return Key::Up;
     case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
     default: return std::nullopt;
     }
 }

@@ -130,6 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(in.GetKeyDown(Key::F12));
                     EXPECT_TRUE(in.GetKeyDown(Key::Escape));
                 }},
+        KeyCase{"left_shift_is_the_sprint_key_and_moves_no_axis", {key(SDL_SCANCODE_LSHIFT, true)},
+                [](const Input& in) {
+                    EXPECT_TRUE(in.GetKeyDown(Key::LeftShift));
+                    EXPECT_EQ(in.GetAxisRaw("Horizontal"), 0);
+                    EXPECT_EQ(in.GetAxisRaw("Vertical"), 0);
+                }},
         KeyCase{"a_key_the_game_has_no_use_for_does_nothing", {key(SDL_SCANCODE_Q, true)},
                 [](const Input& in) {
                     for (int k = 0; k < static_cast<int>(Key::Count); ++k) EXPECT_FALSE(in.GetKey(static_cast<Key>(k)));
