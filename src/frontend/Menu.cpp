@@ -253,7 +253,8 @@ void Menu::RateUS() { openLink(storePageUrl); }
 // --- the rewarded video ------------------------------------------------------------------
 
 void Menu::RewardVideoPlay(int i) {
-    if (engine().system<Platform>().internetReachable) {
+    // Without the internet or the player's consent to ads there is no video to ask for.
+    if (GoogleAdMobControllerM::CanRequestAds()) {
         // The 50 bones are paid by the ad controller when the player earns them.
         GoogleAdMobControllerM::Instance->ShowRewardedAd();
         return;

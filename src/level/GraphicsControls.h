@@ -71,6 +71,10 @@ public:
     void ClearedOnClick();
     void hiderect();
     void Banner();
+    // The cleared panel's double bones and the failed panel's continue, each by a
+    // rewarded video; without one to ask for, the video-not-available message.
+    void get2X();
+    void watchVideoToContinue();
     // The continue after a failed level: the reward of the continue video.
     void watchvideo();
     // The instruction panel's close button: play begins (the energy drain starts).
@@ -89,6 +93,7 @@ private:
     Routine loadiscene();
     Routine showintadmob();  // the level-end ad sequence
     Routine showintpause();  // the pause ad sequence
+    Routine waitforTwoX();   // the video-not-available message
 };
 
 }  // namespace hound
