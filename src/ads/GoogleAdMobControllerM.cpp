@@ -114,6 +114,8 @@ void GoogleAdMobControllerM::Awake() {
     // The controller of the first scene serves the whole run; the copy that every
     // later load of a scene brings along goes at once.
     if (Instance && Instance.get() != this) {
+        // Gone at the end of the frame; until then it must not start a second consent flow.
+        setEnabled(false);
         Destroy(&gameObject());
         return;
     }
