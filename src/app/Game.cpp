@@ -13,7 +13,7 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/HouseAdClient.h"
-#include "engine/services/RecordingAnalyticsClient.h"
+#include "engine/services/CollectorAnalyticsClient.h"
 #include "engine/services/Services.h"
 #include "engine/store/DataDir.h"
 #include "engine/ui/Ui.h"
@@ -63,7 +63,7 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     // A headless run is nobody's first launch: it takes consent as given unless its
     // scenario says otherwise.
     if (options_.headless) ads->setConsentWhenUnasked(ConsentAnswer::Accepted);
-    e.install<Services>(std::move(ads), std::make_unique<RecordingAnalyticsClient>(realTime));
+    e.install<Services>(std::move(ads), std::make_unique<CollectorAnalyticsClient>(realTime));
 }
 
 Game::~Game() {
@@ -89,9 +89,10 @@ std::string Game::prepare() {
     SettingsStore::OpenResult opened = SettingsStore::open(dir, engine_->log);
     if (!opened) return opened.error;
     engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened.store)));
-    // The ad client keeps the player's consent beside the saved progress.
-    if (std::string error = engine_->system<Services>().ads().openConsentStore(dir, engine_->log); !error.empty())
-        return error;
+    // The ad client keeps the player's consent there, the analytics client its queue of events.
+    Services& services = engine_->system<Services>();
+    if (std::string error = services.ads().openConsentStore(dir, engine_->log); !error.empty()) return error;
+    if (std::string error = services.analytics().openQueue(dir, engine_->log); !error.empty()) return error;
     // Built navigation meshes are kept beside the saved progress.
     engine_->system<Navigation>().setCacheDir(dir / "navmesh");
     if (std::string error = engine_->system<SceneManager>().loadProject(options_.assetsRoot); !error.empty())

@@ -17,6 +17,7 @@
 #include "engine/scene/LoadError.h"
 #include "engine/scene/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Pressable.h"
 
 namespace hound {
@@ -27,7 +28,7 @@ namespace {
 
 const char* const kVerbs[] = {"frames", "wait",   "load",   "quit",  "press",  "key",   "stick",
                               "touch",  "store",  "set",    "setstatic", "call", "online", "memory",
-                              "clock",  "device", "screen", "focus", "pause",  "dump"};
+                              "clock",  "device", "screen", "focus", "pause",  "dump", "ads", "consent"};
 
 std::string trim(std::string s) {
     auto notSpace = [](unsigned char c) { return !std::isspace(c); };
@@ -101,6 +102,45 @@ json parseJsonValue(const std::string& text, const char* what) {
     } catch (const json::parse_error&) {
         throw ScenarioError{std::string(what) + " is not JSON: " + text};
     }
+}
+
+// `ads fill|nofill|error [LATENCY_SECONDS]` and `ads close`: how the house-ad network answers
+// the loads asked from now on, and the player closing the full-screen ad that shows.
+void adsCommand(HouseAdClient& client, const std::vector<std::string>& w) {
+    static constexpr const char* kUsage = "usage: ads fill|nofill|error [LATENCY_SECONDS] | ads close";
+    if (w.size() == 1 && w[0] == "close") {
+        if (!client.closeFullScreen()) throw ScenarioError{"ads close: no full-screen ad shows"};
+        return;
+    }
+    if (w.empty() || w.size() > 2) throw ScenarioError{kUsage};
+    HouseAdNetworkSettings settings;
+    if (w[0] == "fill") settings.answer = HouseAdAnswer::Fill;
+    else if (w[0] == "nofill") settings.answer = HouseAdAnswer::NoFill;
+    else if (w[0] == "error") settings.answer = HouseAdAnswer::Error;
+    else throw ScenarioError{kUsage};
+    if (w.size() == 2) {
+        settings.latencySeconds = number<double>(w[1], "seconds");
+        if (settings.latencySeconds < 0) throw ScenarioError{"ads: the latency must not be negative"};
+    }
+    client.network() = settings;
+}
+
+// `consent accept|decline|ask`: before the first frames, the answer the player gave at an
+// earlier launch (`ask`: none yet, so the form shows); later, the player's answer on the form.
+void consentCommand(HouseAdClient& client, const std::vector<std::string>& w, bool started) {
+    expectWords(w, 1, "consent accept|decline|ask");
+    if (w[0] != "accept" && w[0] != "decline" && w[0] != "ask") throw ScenarioError{"usage: consent accept|decline|ask"};
+    const std::optional<ConsentAnswer> answer =
+        w[0] == "ask" ? std::nullopt
+                      : std::optional(w[0] == "accept" ? ConsentAnswer::Accepted : ConsentAnswer::Declined);
+    if (!started) {
+        client.setStoredConsent(answer);
+        client.setConsentWhenUnasked(std::nullopt);
+        return;
+    }
+    if (!answer) throw ScenarioError{"consent ask: only before the first frames"};
+    if (!client.consentFormShowing()) throw ScenarioError{"consent: no consent form shows"};
+    client.answerConsent(*answer);
 }
 
 class Runner {
@@ -276,6 +316,10 @@ private:
             bool p = boolWord(w[0]);
             engine().system<Platform>().paused = p;
             if (started_) engine().applicationPause(p);
+        } else if (v == "ads") {
+            adsCommand(engine().system<Services>().ads(), w);
+        } else if (v == "consent") {
+            consentCommand(engine().system<Services>().ads(), w, started_);
         } else if (v == "dump") {
             writeDump(w.empty() ? dumpFile_ : std::optional<std::filesystem::path>(c.rest));
         }

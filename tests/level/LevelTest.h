@@ -22,7 +22,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/HouseAdClient.h"
-#include "engine/services/RecordingAnalyticsClient.h"
+#include "engine/services/CollectorAnalyticsClient.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -98,7 +98,7 @@ protected:
 
     std::vector<std::string> events() {
         std::vector<std::string> out;
-        auto& client = dynamic_cast<RecordingAnalyticsClient&>(engine().system<Services>().analytics());
+        auto& client = engine().system<Services>().analytics();
         for (const AnalyticsRecord& e : client.events()) out.push_back(e.event);
         return out;
     }

@@ -59,8 +59,8 @@ TEST_F(Ads, the_first_controller_serves_the_run_and_a_later_scenes_copy_goes) {
     loadOrFail("Menu");
     frames(1);
     EXPECT_EQ(GoogleAdMobControllerM::Instance.get(), first);
-    EXPECT_EQ(std::count(adCallNames().begin(), adCallNames().end(), "consent.update"), 0)
-        << "the copies never ask for consent again";
+    const std::vector<std::string> since = adCallNames();
+    EXPECT_EQ(std::count(since.begin(), since.end(), "consent.update"), 0) << "the copies never ask for consent again";
 
     // It still has the banner of its start-up: showing it shows the same one.
     const std::size_t before = adCalls().size();

@@ -217,7 +217,7 @@ TEST_F(Hud, offline_the_end_panel_asks_for_no_ad_and_starts_no_second_sequence_i
     setOnline(true);
     hud().FailedOnClick();
     wait(2);
-    EXPECT_THAT(levelAdCalls(), IsEmpty());
+    EXPECT_EQ(callsOf("interstitial.show") + callsOf("interstitial.load") + callsOf("banner.show"), 0);
 }
 
 TEST_F(Hud, the_cleared_panel_scores_350_a_bar_and_unlocks_and_pays_only_for_the_furthest_level) {

@@ -53,8 +53,10 @@ public:
     // earlier than `due`.
     using Work = std::function<void(double due, std::uint64_t request, NetworkSide& side, Answers& out)>;
 
-    Network() : thread_([this] { serve(); }) {}
+    // The thread starts with the first request: a run that never asks for an ad has none.
+    Network() = default;
     ~Network() {
+        if (!thread_.joinable()) return;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -65,6 +67,7 @@ public:
 
     // Main thread.
     void submit(double due, Work work) {
+        if (!thread_.joinable()) thread_ = std::thread([this] { serve(); });
         const std::uint64_t request = ++submitted_;
         waiting_.push_back({request, due});
         {
@@ -134,7 +137,7 @@ private:
     Answers answers_;               // guarded by mutex_: worked out, not yet collected
     std::uint64_t finished_ = 0;    // guarded by mutex_: requests are worked out in order
     bool stopping_ = false;         // guarded by mutex_
-    std::thread thread_;            // last: starts once everything it uses exists
+    std::thread thread_;
 };
 
 // Calls a copy of the handler, because the handler may drop the handle that holds it.

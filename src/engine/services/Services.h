@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/core/EngineSystem.h"
-#include "engine/services/AnalyticsClient.h"
+#include "engine/services/CollectorAnalyticsClient.h"
 #include "engine/services/HouseAdClient.h"
 
 namespace hound {
@@ -12,11 +12,11 @@ namespace hound {
 // the background or back reaches its subscribers.
 class Services final : public EngineSystem {
 public:
-    Services(std::unique_ptr<HouseAdClient> ads, std::unique_ptr<AnalyticsClient> analytics)
+    Services(std::unique_ptr<HouseAdClient> ads, std::unique_ptr<CollectorAnalyticsClient> analytics)
         : ads_(std::move(ads)), analytics_(std::move(analytics)) {}
 
     HouseAdClient& ads() { return *ads_; }
-    AnalyticsClient& analytics() { return *analytics_; }
+    CollectorAnalyticsClient& analytics() { return *analytics_; }
 
     void input() override { ads_->pump(); }
     void applicationPaused(bool paused) override {
@@ -26,7 +26,7 @@ public:
 
 private:
     std::unique_ptr<HouseAdClient> ads_;
-    std::unique_ptr<AnalyticsClient> analytics_;
+    std::unique_ptr<CollectorAnalyticsClient> analytics_;
 };
 
 }  // namespace hound

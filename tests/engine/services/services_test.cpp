@@ -13,7 +13,6 @@
 #include "engine/services/MainThreadExecutor.h"
 #include "engine/services/HouseAdClient.h"
 #include "support/TestSupport.h"
-#include "engine/services/RecordingAnalyticsClient.h"
 
 namespace hound {
 
@@ -663,34 +662,6 @@ TEST(MainThreadExecutor, other_threads_may_post_at_the_same_time) {
     for (int i = 0; i < kPerThread; ++i) expected[i] = i;
     EXPECT_EQ(fromA, expected);
     EXPECT_EQ(fromB, expected);
-}
-
-// --- Analytics ---
-
-TEST(RecordingAnalyticsClient, keeps_each_design_event_with_the_real_time_it_was_sent) {
-    double now = 0;
-    RecordingAnalyticsClient analytics([&now] { return now; });
-    analytics.initialize();
-    now = 0.5;
-    analytics.designEvent("GameLauched_MenuOnce");
-    now = 12.25;
-    analytics.designEvent("Level_Started_3");
-    analytics.initialize();
-
-    EXPECT_EQ(analytics.initializeCount(), 2);
-    ASSERT_EQ(analytics.events().size(), 2u);
-    EXPECT_EQ(analytics.events()[0].event, "GameLauched_MenuOnce");
-    EXPECT_EQ(analytics.events()[0].realTime, 0.5);
-    EXPECT_EQ(analytics.events()[1].event, "Level_Started_3");
-    EXPECT_EQ(analytics.events()[1].realTime, 12.25);
-}
-
-TEST(RecordingAnalyticsClient, events_sent_before_initialising_are_kept) {
-    RecordingAnalyticsClient analytics([] { return 4.0; });
-    analytics.designEvent("Level_Failed7");
-    EXPECT_EQ(analytics.initializeCount(), 0);
-    ASSERT_EQ(analytics.events().size(), 1u);
-    EXPECT_EQ(analytics.events()[0].event, "Level_Failed7");
 }
 
 }  // namespace
