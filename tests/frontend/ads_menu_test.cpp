@@ -23,9 +23,9 @@ TEST(MenuConsent, the_form_is_asked_on_the_first_launch_only_and_the_answer_reme
     TempDir data;
     const std::vector<std::string> args = {"--data-dir", data.path().string()};
     Snapshots shots;
-    RunResult first = runHound("consent ask\nframes 3\n" + shots.at("asked") + "\nwait 2\n" + shots.at("waiting") +
+    const RunResult first = runHound("consent ask\nframes 3\n" + shots.at("asked") + "\nwait 2\n" + shots.at("waiting") +
                                    "\npress Canvas/ConsentForm/Box/Decline\nwait 2\n" + shots.at("declined"),
-                               {"--scene", "Menu", "--data-dir", data.path().string()});
+                                     {"--scene", "Menu", "--data-dir", data.path().string()});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_TRUE(active(shots["asked"], "Canvas/ConsentForm"));
     EXPECT_FALSE(asks(shots["waiting"], "initialize")) << "no ads while the player has not answered";
@@ -34,8 +34,7 @@ TEST(MenuConsent, the_form_is_asked_on_the_first_launch_only_and_the_answer_reme
     EXPECT_FALSE(asks(shots["declined"], "rewarded.load"));
 
     // The next launch remembers; the privacy entry asks again, and agreeing starts the ads.
-    json second = runMenu("frames 3\npress Canvas/MainPanel/Settings\nframes 1\n" + std::string("") +
-                              "dump " + (data.path() / "before.json").string() +
+    json second = runMenu("frames 3\npress Canvas/MainPanel/Settings\nframes 1\ndump " + (data.path() / "before.json").string() +
                               "\npress Canvas/SettingsPanel/Box/Privacy\nframes 2\nconsent accept\nwait 2",
                           args);
     std::ifstream in(data.path() / "before.json");
