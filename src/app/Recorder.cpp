@@ -43,9 +43,9 @@ Recorder::Recorder(const RunOptions& options, Engine& engine) : engine_(engine) 
     desktop(p.desktopWidth, p.desktopHeight);
     line("memory " + std::to_string(p.systemMemoryMB));
     online(p.internetReachable);
-    // The player's answer to the consent form from an earlier launch decides which ads
-    // the session asks for; none means the form shows, as it did in the window.
-    const std::optional<ConsentAnswer> consent = engine.system<Services>().ads().storedConsent();
+    // The consent answer that counts at launch decides which ads the session asks for;
+    // none means the form shows, as it does on a first launch in the window.
+    const std::optional<ConsentAnswer> consent = engine.system<Services>().ads().launchConsent();
     line(std::string("consent ") + (!consent ? "ask" : *consent == ConsentAnswer::Accepted ? "accept" : "decline"));
 }
 

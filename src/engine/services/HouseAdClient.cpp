@@ -634,6 +634,10 @@ void HouseAdClient::setConsentWhenUnasked(std::optional<ConsentAnswer> answer) {
 
 std::optional<ConsentAnswer> HouseAdClient::storedConsent() const { return core_->consent(); }
 
+std::optional<ConsentAnswer> HouseAdClient::launchConsent() const {
+    return core_->consent() ? core_->consent() : core_->whenUnasked;
+}
+
 bool HouseAdClient::consentFormShowing() const { return core_->formShowing; }
 
 void HouseAdClient::answerConsent(ConsentAnswer answer) {

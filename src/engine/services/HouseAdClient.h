@@ -148,6 +148,9 @@ public:
     // headless runs take an acceptance, so that the form does not stand in every scenario's way.
     void setConsentWhenUnasked(std::optional<ConsentAnswer> answer);
     std::optional<ConsentAnswer> storedConsent() const;
+    // The answer that counts at launch: the stored one, else what counts while unasked;
+    // none: the form will be asked.
+    std::optional<ConsentAnswer> launchConsent() const;
     // The consent form is up and waits for the player.
     bool consentFormShowing() const;
     // The player's answer on the form: kept at once, and the form goes.
