@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -118,35 +119,67 @@ TEST_P(BiteAlone, with_the_special_attacks_button_out_of_use_the_bot_clears_the_
 INSTANTIATE_TEST_SUITE_P(Autoplay, BiteAlone, ::testing::Values(3, 8, 15),
                          [](const auto& info) { return "level_" + std::to_string(info.param); });
 
+// Where a level's dog starts and its food lies, as the scene has them.
+struct Layout {
+    Vec3 start{0};
+    std::vector<Vec3> food;  // nearest to the start first
+};
+
+Vec3 position(const json& o) {
+    const json& p = o["position"];
+    return Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+}
+
+float across(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+Layout layoutOf(int n) {
+    RunResult r = runHound("store currentLevel " + std::to_string(n) + "\nframes 2\ndump\n", {"--scene", "DogLevelsALL"});
+    if (!r.dump) throw std::runtime_error("no dump: " + r.err);
+    const std::string level = "Levels/Level " + std::to_string(n) + "/";
+    Layout l{position(object(r, level + "StartPoint")), {}};
+    for (const json& o : (*r.dump)["objects"])
+        if (o["tag"] == "Foods" && o["path"].get<std::string>().rfind(level, 0) == 0) l.food.push_back(position(o));
+    std::sort(l.food.begin(), l.food.end(), [&](Vec3 a, Vec3 b) { return across(a, l.start) < across(b, l.start); });
+    return l;
+}
+
+// A place for the dog, standing at `p`.
+std::string at(Vec3 p) { return json::array({p.x, p.y + 0.5f, p.z}).dump(); }
+
+// The level whose food the tests send the dog to. With the special attack out of
+// use, so that no glide takes the controls away.
+constexpr int kFoodLevel = 4;
+const std::string kNoSpecial = "\nframes 2\nset HUD/PlayScreen/SpAttackButton:Button.enabled false";
+
 TEST(Autoplay, the_bot_goes_for_food_when_its_energy_runs_low) {
-    // Level 4's first meat lies behind the dog's start, off its way to the animals:
-    // the dog only gets there by going for it.
-    const std::string meat = "Levels/Level 4/Environment/Meat 1";
-    // With the special attack out of use, so that no glide takes the controls away.
-    std::vector<std::string> stages = {"frames 2\nset HUD/PlayScreen/SpAttackButton:Button.enabled false\nwait 4.5\n"
-                                       "set HUD/PlayScreen/Energy/Fill:Image.fillAmount 0.2\nframes 1"};
-    for (int i = 0; i < 16; ++i) stages.push_back("wait 0.25");
-    std::vector<RunResult> r = autoplayStages(level(4), stages);
-    ASSERT_FALSE(shown(r[0], "HUD/Instructions")) << "the bot closed the instructions";
-    float closest = 1e9f;
-    for (const RunResult& at : r) {
-        const json& a = object(at, "Dogs/Dog 0")["position"];
-        const json& b = object(at, meat)["position"];
-        closest = std::min(closest, std::hypot(a[0].get<float>() - b[0].get<float>(), a[2].get<float>() - b[2].get<float>()));
-    }
-    EXPECT_LT(closest, 5.0f);
-    EXPECT_GT(fill(r.back(), "HUD/PlayScreen/Energy/Fill"), 0.9f);
+    const Layout layout = layoutOf(kFoodLevel);
+    // From the moment play starts, the dog's closest approach to any food over 4 s.
+    auto closest = [&](const std::string& energy) {
+        std::vector<std::string> stages = {kNoSpecial + "\nwait 4.5\n" + energy + "\nframes 1"};
+        for (int i = 0; i < 16; ++i) stages.push_back("wait 0.25");
+        std::vector<RunResult> r = autoplayStages(level(kFoodLevel), stages);
+        EXPECT_FALSE(shown(r[0], "HUD/Instructions")) << "the bot closed the instructions";
+        float d = 1e9f;
+        for (const RunResult& stage : r)
+            for (Vec3 food : layout.food) d = std::min(d, across(position(object(stage, "Dogs/Dog 0")), food));
+        return std::make_pair(d, fill(r.back(), "HUD/PlayScreen/Energy/Fill"));
+    };
+    ASSERT_GT(closest("").first, 5.0f) << "the test needs a level whose food lies off the dog's way to the animals";
+    auto [d, energy] = closest("set HUD/PlayScreen/Energy/Fill:Image.fillAmount 0.2");
+    EXPECT_LT(d, 5.0f);
+    EXPECT_GT(energy, 0.9f);
 }
 
 TEST(Autoplay, food_that_does_not_feed_the_dog_sends_the_bot_on_to_other_food) {
-    // A taste of level 4's second meat, and the dog is back at its start with little
-    // energy left: the meal it began holds the dog from starting on the nearer first
-    // meat, so the bot has to go back to the second.
-    RunResult r = autoplay(level(4) +
-                           "\nframes 2\nset HUD/PlayScreen/SpAttackButton:Button.enabled false\nwait 4.5\n"
-                           "set Dogs/Dog 0:Transform.localPosition [-11.5, 0.5, 3.4]\nframes 2\n"
-                           "set Dogs/Dog 0:Transform.localPosition [-4, 0.5, -6]\n"
-                           "set HUD/PlayScreen/Energy/Fill:Image.fillAmount 0.2\nwait 6");
+    // A taste of the farther food, and the dog is back at its start with little
+    // energy left: the meal it began holds the dog from starting on the nearer food,
+    // so the bot has to go back to the farther.
+    const Layout layout = layoutOf(kFoodLevel);
+    ASSERT_EQ(layout.food.size(), 2u);
+    ASSERT_GT(across(layout.food[0], layout.start), 5.0f) << "the dog would start at the nearer food";
+    RunResult r = autoplay(level(kFoodLevel) + kNoSpecial + "\nwait 4.5\nset Dogs/Dog 0:Transform.localPosition " +
+                           at(layout.food[1]) + "\nframes 2\nset Dogs/Dog 0:Transform.localPosition " + at(layout.start) +
+                           "\nset HUD/PlayScreen/Energy/Fill:Image.fillAmount 0.2\nwait 6");
     EXPECT_GT(fill(r, "HUD/PlayScreen/Energy/Fill"), 0.9f);
 }
 
