@@ -42,8 +42,8 @@ constexpr float kMealReach = 3.5f;      // stands this close to food (the dog ea
 constexpr double kMealStarts = 1;       // and waits this long for its energy to rise
 constexpr float kBiteReach = 6.5f;      // bites an animal this close (the bite reaches some 10 from the head)
 constexpr float kBiteAim = 12;          // standing within this angle of the dog's heading
-constexpr float kTurnOnSpot = 0.35f;    // a light push of the stick turns the dog without running
-constexpr double kPressEvery = 0.25;    // between two presses of a button held down by a hint or a bite
+constexpr float kTurnOnSpot = 0.35f;    // a light push of the stick turns the dog with little way on
+constexpr double kPressEvery = 0.25;    // between two taps of a button it keeps at (a hint's, the bite)
 constexpr float kCornerPassed = 1.0f;   // a corner of the way this close is behind it
 constexpr double kReplanEvery = 0.5;    // it looks for the way again this often
 constexpr float kGoalMoved = 1.5f;      // or when its goal has moved this far
@@ -57,7 +57,7 @@ constexpr double kStanceEnds = 3;       // and bites to end a bite's stance no m
 constexpr double kSpinFor = 2.5;        // a look round: a tight turn of the dog, and its camera with it
 constexpr float kSearchRadius = 16;     // looking for animals, it walks to points this far round its start,
 constexpr int kSearchRounds = 3;        // and two and three times as far in the rounds after
-constexpr float kSearchReached = 3;
+constexpr float kSearchReached = 3;      // a point this close is reached
 constexpr double kSearchFor = 15;       // giving up on a point it cannot reach after this long
 
 Vec3 flat(Vec3 v) { return Vec3(v.x, 0, v.z); }
@@ -104,7 +104,7 @@ public:
         for (const char* dialog : kDialogs)
             if (GameObject* close = buttonOn(dialog)) {
                 letGo();
-                press(close);
+                tap(close);
                 return;
             }
         for (const char* hint : kHints)
@@ -386,9 +386,9 @@ private:
     }
 
     void hold(Vec2 stick, Vec3 at) {
-        // Something holds the dog where it is (a rock the way does not know, an
-        // animal in the way, the stance after a bite that hit): it bites once, which
-        // ends the stance, and steps aside.
+        // Something holds the dog where it is (a prop the way does not know of, an
+        // animal in the way, the stance that a bite which hit leaves the dog in): it
+        // steps aside, and bites at nothing, which ends the stance.
         if (glm::length(stick) < 0.5f || !stickHeld_) {
             stuckFrom_ = at;
             stuckCheckAt_ = now_ + kStuckAfter;
