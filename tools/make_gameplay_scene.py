@@ -409,8 +409,6 @@ def hud():
         # the end panels cover every other panel but the ads' overlays.
         ui("AnimalBars", (0, 0), (1, 1), children=bars),
         play,
-        hint("AttackHint", "An animal is near: BITE it!", "RandomAttack"),
-        hint("SpAttackHint", "Use your SPECIAL attack!", "spatk"),
         ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 360), [image([0.1, 0.15, 0.1, 0.92])], [
             ui("Label", (0, 0.3), (1, 1), components=[text("Hunt every animal of the level. Eat to keep your energy up.", 28)]),
             labelled_button("Close", (0.5, 0), (0.5, 0), (0, 70), (260, 70), "PLAY", g, "cutcamesc"),
@@ -418,6 +416,10 @@ def hud():
         labelled_button("Skip", (1, 0), (1, 0), (-90, 60), (140, 60), "SKIP", "GameManager:levelslection", "cameraanim",
                         (0.2, 0.2, 0.25, 0.8)),
         ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 300), [image([0.1, 0.1, 0.2, 0.9])], active=False),
+        # A hint holds the dog until its button is pressed, so nothing that can be open
+        # at the same time may cover that button.
+        hint("AttackHint", "An animal is near: BITE it!", "RandomAttack"),
+        hint("SpAttackHint", "Use your SPECIAL attack!", "spatk"),
         paused,
         ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
         failed, cleared,
