@@ -163,7 +163,7 @@ public:
     // One step of `dt` seconds: the game's changes in, one Bullet step, the outcome out.
     // `stepsLeft`: the steps of this frame still to come, this one included, over
     // which the moves made in the frame before are carried out.
-    void step(float dt, std::uint32_t stepsLeft = 1);
+    void step(float dt, std::uint32_t stepsLeft);
     // The contacts of the last step, to the behaviours of the objects.
     void deliverContacts();
     void syncTransforms();

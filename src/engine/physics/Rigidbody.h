@@ -74,12 +74,12 @@ public:
     Quat rotation() const;
     // Moves the body to `p`: a move made in a step by the next step, one made in a
     // frame evenly over the steps of the next frame that has any, so that a body
-    // moved once a frame keeps its pace whatever the frame rate. A kinematic body moves there
-    // smoothly, pushing what is in its way with the velocity that takes. A dynamic
-    // one is driven there: the move takes the place of its own motion across gravity
-    // (no drift, no friction holding it back), it still falls or rests along
-    // gravity, and what stands in its way stops it. To place a body elsewhere at
-    // once, set its transform.
+    // moved once a frame keeps its pace whatever the frame rate. A kinematic body
+    // moves there smoothly, pushing what is in its way with the velocity that
+    // takes. A dynamic one is driven there: the move takes the place of its own
+    // motion across gravity (no drift, no friction holding it back), it still falls
+    // or rests along gravity, and what stands in its way stops it. To place a body
+    // elsewhere at once, set its transform.
     void MovePosition(Vec3 p);
     // Turns the body to `q` at the next step (a dynamic body at once).
     void MoveRotation(Quat q);
