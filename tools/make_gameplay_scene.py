@@ -766,9 +766,11 @@ def hud():
         # the end panels cover every other panel but the ads' overlays.
         ui("AnimalBars", (0, 0), (1, 1), children=bars),
         play,
+        instructions, skip, how_to_play(g), title,
+        # A hint holds the dog until its button is pressed, so nothing that can be open
+        # at the same time may cover that button.
         hint("AttackHint", "An animal is near: BITE it!", "RandomAttack"),
         hint("SpAttackHint", "Use your SPECIAL attack!", "spatk"),
-        instructions, skip, how_to_play(g), title,
         paused,
         ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
         failed, cleared,
