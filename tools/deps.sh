@@ -4,7 +4,7 @@
 HOUND_PACKAGES=(cmake ninja-build g++ pkgconf xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1
   libsdl2-dev libepoxy-dev libstb-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
   libglm-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev fonts-dejavu-core
-  libtinygltf-dev libmeshoptimizer-dev libopenal-dev libcli11-dev)
+  libtinygltf-dev libmeshoptimizer-dev libopenal-dev libcli11-dev xdotool)
 
 hound_install_deps() {
   local missing=()

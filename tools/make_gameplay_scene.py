@@ -4,10 +4,10 @@ names (assets/templates/), from the tables below.
 
     /usr/bin/python3 tools/make_gameplay_scene.py
 
-The scene holds the fifteen levels (one active at a time) with their ambient
-creatures and breakable props, the four dogs, their follow cameras, the level's
-director and set-up, and the HUD. Bodies are primitive shapes until the models
-exist; clips come from models/animal.glb and models/dog.glb
+The scene holds the fifteen levels (one active at a time) with their intros,
+ambient creatures and breakable props, the four dogs, the dogs' follow rig and look
+camera, the level's director and set-up, and the HUD. Bodies are primitive shapes
+until the models exist; clips come from models/animal.glb and models/dog.glb
 (tools/make_placeholder_models.py). Standard library only; the output is the same
 on every run.
 """
@@ -55,6 +55,25 @@ for n in range(4, 16):
     food = [(round(12 * math.sin(n + k), 1), round(12 * math.cos(n + k), 1)) for k in range(2)]
     LEVELS[n] = (animals, food)
 
+# The kinds whose census decides whether a level is cleared, in the director's order.
+COUNTED = ["Wolf", "Boar", "Bear", "Sheep", "Pig", "Zebra", "Lion", "Elephant"]
+PLURALS = {"Wolf": "wolves", "Sheep": "sheep"}
+
+
+def instruction(n):
+    """What level n asks of the player: the counted animals it holds, and the
+    attack the first two levels teach."""
+    counts = {}
+    for kind, _, _ in LEVELS[n][0]:
+        if kind in COUNTED:
+            counts[kind] = counts.get(kind, 0) + 1
+    names = ["%d %s" % (c, kind.lower() if c == 1 else PLURALS.get(kind, kind.lower() + "s"))
+             for kind, c in sorted(counts.items(), key=lambda kc: COUNTED.index(kc[0]))]
+    hunt = names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
+    teach = {1: " Get close and BITE them.", 2: " Leap at them with your SPECIAL attack."}.get(n, "")
+    return "Hunt %s.%s Eat meat to keep your energy up." % (hunt, teach)
+
+
 OBSTACLES = [(-12, 16, 2.0), (10, 12, 1.5), (24, 30, 2.5), (-30, -4, 2.0), (6, -18, 1.8), (-16, -24, 2.2)]
 DOGS = [("Dog 0", [0.8, 0.6, 0.35]), ("Dog 1", [0.2, 0.2, 0.22]), ("Dog 2", [0.95, 0.9, 0.8]), ("Dog 3", [0.6, 0.3, 0.15])]
 # Where each dog model's foot-placement rays start, in the model's own units: above
@@ -99,11 +118,15 @@ def text(words, size=28, align="MiddleCenter", colour=(1, 1, 1, 1)):
     return {"type": "Text", "text": words, "fontSize": size, "alignment": align, "color": list(colour)}
 
 
-def button(target, method, arg=None):
-    call = {"target": target, "method": method}
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
     if arg is not None:
-        call["arg"] = arg
-    return {"type": "Button", "onClick": [call]}
+        c["arg"] = arg
+    return c
+
+
+def button(target, method, arg=None):
+    return {"type": "Button", "onClick": [call(target, method, arg)]}
 
 
 def ui(name, amin, amax, pos=(0, 0), size=(0, 0), components=(), children=None, **keys):
@@ -397,6 +420,13 @@ def clouds():
 
 # --- the levels --------------------------------------------------------------------------
 
+INTRO_CLIP = "models/intro.glb#fly"
+# The labels that show the level's number: the instruction panel's title, the play
+# screen's corner and the three panels.
+LEVEL_LABELS = ["HUD/Instructions/Title:Text", "HUD/PlayScreen/Level:Text", "HUD/Paused/Level:Text",
+                "HUD/Failed/Level:Text", "HUD/Cleared/Level:Text"]
+
+
 def heights():
     out = []
     for j in range(SAMPLES):
@@ -457,18 +487,24 @@ def level(n):
                                tag="Foods", position=[x, 0.5, z], scale=[0.6, 0.4, 0.6]))
     environment += props(n)
     environment.append(clouds())
+    # The level's title stays up while the camera sweeps over the level.
+    intro = {"type": "levelStart", "instructionPanel": "HUD/Instructions/Text:Text", "LEVELNO": "HUD/LevelStart/Number:Text",
+             "instrtucitonText": instruction(n), "LevelNoText": "LEVEL %d" % n, "startAnimation": INTRO_CLIP,
+             "animationStart": "HUD/LevelStart", "levelPanelsText": LEVEL_LABELS}
     return obj("Level %d" % n, [{"type": "NavMeshSurface", "agentRadius": 0.6, "agentHeight": 2.0,
-                                  "agentMaxClimb": 0.4}], [
+                                  "agentMaxClimb": 0.4}, intro], [
         obj("Environment", children=environment),
         # Circles the level once it is cleared.
         obj("EndCam", [{"type": "Camera", "fieldOfView": 50, "depth": 10},
                        {"type": "camerarotate", "target": "Levels/Level %d:Transform" % n, "speed": 8}], active=False,
             position=[0, 14, -22], rotation=[30, 0, 0]),
-        # The start animation: a camera sweep that hands over to the dog's camera at its end.
+        # The cut-scene: a camera sweep that hands over to the dog's camera at its end
+        # (or at the skip button).
         obj("StartAnim", [{"type": "Camera", "fieldOfView": 55, "depth": 8},
-                          {"type": "Animation", "clip": "models/intro.glb#fly", "wrapMode": "Once",
-                           "events": [{"clip": "models/intro.glb#fly", "atEnd": True,
-                                       "call": [{"target": "GameManager:levelslection", "method": "cameraanim"}]}]}],
+                          {"type": "Animation", "clip": INTRO_CLIP, "wrapMode": "Once",
+                           "events": [{"clip": INTRO_CLIP, "atEnd": True,
+                                       "call": [call("Levels/Level %d/StartAnim:cutsceneanim" % n, "cameraanim")]}]},
+                          {"type": "cutsceneanim", "touchtranslator": "DogCameras/LookCam:TouchTranslator"}],
             position=[0, 24, -44], rotation=[32, 0, 0]),
         obj("Animals", children=animal_objects),
         obj("StartPoint", position=list(start_point(n)), rotation=[0, 3 * n, 0]),
@@ -493,7 +529,7 @@ def dog(i, name, colour):
          "joystick": "HUD/PlayScreen/Joystick:Joystick",
          "hideControlls": ["HUD/PlayScreen/Joystick", "HUD/PlayScreen/AttackButton", "HUD/PlayScreen/SpAttackButton",
                            "HUD/PlayScreen/EatButton"],
-         "CamShakeAnim": path + "/Cam %d/Shake:Animator" % i,
+         "CamShakeAnim": RIG + "/Camera/Shake:Animator",
          "attackBtnScreen": "HUD/AttackHint", "playScreen": "HUD/PlayScreen", "SpAttackBtnScreen": "HUD/SpAttackHint",
          "footstepclip": "sounds/step.wav", "footsound": path + "/Footsteps:AudioSource",
          "footstepdust": [path + "/Dust L:ParticleSystem", path + "/Dust R:ParticleSystem"]},
@@ -511,7 +547,6 @@ def dog(i, name, colour):
         obj("SPVFX", tag="SPVFX", position=[0, 0.8, 1.6]),                                           # 8
         obj("View Camera", [{"type": "Camera", "fieldOfView": 60, "depth": 20}], active=False,       # 9
             position=[3.5, 2.5, -3.5], rotation=[20, -45, 0]),
-        dog_camera(i),                                                                                # 10
     ], tag="Player", layer="Dog", position=[0, 0.3, -6], active=(i == 0))
 
 
@@ -531,13 +566,48 @@ def dust():
             "rateOverTime": 0, "bursts": [{"time": 0, "count": 6}]}
 
 
-def dog_camera(i):
-    # The camera sits on a shaking mount: the bite's camera shake turns "Shake" about
-    # the mount's own pose.
-    return obj("Cam %d" % i, [], [
-        obj("Shake", [{"type": "Camera", "fieldOfView": 60, "depth": 1}, {"type": "AudioListener"},
-                      {"type": "Animator", "controller": "anim/camshake.controller.json"}], tag="MainCamera"),
-    ], position=[0, 3.2, -7], rotation=[14, 0, 0])
+# --- the dogs' cameras ----------------------------------------------------------------------
+
+RIG = "DogCameras/FollowCam"
+
+
+def follow_rig():
+    """The follow camera of whichever dog is in play (the only active object tagged
+    "Player"): a pivot riding 1 m above the dog and a camera easing to 6.5 m behind
+    it and 1.6 m up. Zone 1 covers the line of sight from the camera to the dog, zone
+    2 the camera's own place; both ride on the pivot, clear of the ground."""
+    def zone(name, index, centre, size):
+        return obj(name, [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                          {"type": "BoxCollider", "isTrigger": True, "center": centre, "size": size},
+                          {"type": "cameraTrigger", "index": index, "control": RIG + "/Camera:cameraControl"}],
+                   tag="triggers", layer="Ignore Raycast")
+    return obj("FollowCam", [], [
+        obj("Pivot", [{"type": "cameraPivot", "touchField": "HUD/LookArea:FixedTouchField", "speed": 4,
+                       "heightOffset": 1}], [
+            obj("Aim", position=[0, 0.4, 1.5]),
+            zone("Sight", 1, [0, 0.8, -3.5], [1.0, 1.2, 4.6]),
+            zone("Surroundings", 2, [0, 1.6, -7.5], [3.0, 1.6, 3.0]),
+        ]),
+        # It starts where the cut-scene's sweep ends, so the hand-over does not jump.
+        obj("Camera", [{"type": "cameraFollow", "target": RIG + "/Pivot:Transform", "positionSpeed": 4,
+                        "positionOffsetY": 1.6, "positionOffsetZ": -6.5},
+                       {"type": "cameraControl", "rotationTarget": RIG + "/Pivot/Aim:Transform", "offsetMaxZ": -6.5,
+                        "offsetMinZ": -2.0, "offsetMaxZ1": -4.5, "offsetMinZ1": -4.5}], [
+            # The lens sits on a shaking mount: the bite's camera shake turns "Shake"
+            # about the camera's own aim.
+            obj("Shake", [{"type": "Camera", "fieldOfView": 60, "depth": 1}, {"type": "AudioListener"},
+                          {"type": "Animator", "controller": "anim/camshake.controller.json"}], tag="MainCamera"),
+        ], position=[0, 6, -14], rotation=[16, 0, 0]),
+    ], active=False)
+
+
+def look_camera():
+    """The free-look camera that finger drags turn round the dog. The follow rig's
+    camera draws over it; it shows when nothing deeper is on."""
+    return obj("LookCam", [{"type": "Camera", "fieldOfView": 60, "depth": 0},
+                           {"type": "FreeLookCamera"},
+                           {"type": "TouchTranslator", "freeLookCam": "DogCameras/LookCam:FreeLookCamera",
+                            "touchField": "HUD/LookArea:FixedTouchField"}])
 
 
 # --- the HUD -----------------------------------------------------------------------------
@@ -552,31 +622,79 @@ def bar(name, amin, amax, pos, size, colour, fill=1.0, **keys):
 DOG_IN_PLAY = "HUD:DogButtons"
 
 
+def filled_button(name, pos, size, label, calls, base, fill, **keys):
+    """An attack control with a filler over its face, which the special-attack
+    meter drains while it runs."""
+    interactable = keys.pop("interactable", True)
+    return ui(name, (1, 0), (1, 0), pos, size,
+              [image(base), {"type": "Button", "interactable": interactable, "onClick": calls}], [
+                  ui("Filler", (0, 0), (1, 1), (0, 0), (-14, -14),
+                     [image(fill, imageType="Filled", fillMethod="Radial360")]),
+                  ui("Label", (0, 0), (1, 1), components=[text(label, 26)])], **keys)
+
+
+def how_to_play(g):
+    """The first level's lesson: the stick and the look, each control, eating."""
+    rows = [(None, "Drag the stick to run. Drag anywhere else on the screen to look around."),
+            ("BITE", "Bite the animal in front of you."),
+            ("SPECIAL", "Leap at the nearest animal for a heavy blow. It needs a moment to recharge."),
+            ("EAT", "Near meat, eat it to fill up your energy. Hunger ends the hunt!"),
+            ("SPRINT", "Hold it (or Left Shift) to sprint.")]
+    colours = {None: [1, 1, 1, 0.35], "BITE": [0.7, 0.2, 0.15, 0.9], "SPECIAL": [0.7, 0.45, 0.1, 0.9],
+               "EAT": [0.3, 0.5, 0.2, 0.9], "SPRINT": [0.25, 0.35, 0.55, 0.9]}
+    kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -45), (700, 60), [text("HOW TO PLAY", 40)])]
+    for k, (label, words) in enumerate(rows):
+        y = 135 - 62 * k
+        kids.append(ui("Row %d" % (k + 1), (0.5, 0.5), (0.5, 0.5), (0, y), (800, 56), children=[
+            ui("Sign", (0, 0.5), (0, 0.5), (70, 0), (110, 48), [image(colours[label])],
+               [ui("Label", (0, 0), (1, 1), components=[text(label, 18)])] if label else None),
+            ui("Text", (0, 0), (1, 1), (70, 0), (-160, 0), [text(words, 22, "MiddleLeft")])]))
+    kids.append(labelled_button("Close", (0.5, 0), (0.5, 0), (0, 50), (240, 64), "GOT IT", g, "HowToPlayCloseOnClick"))
+    return ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (860, 480), [image([0.08, 0.1, 0.18, 0.94])], kids,
+              active=False)
+
+
 def hud():
     g = "HUD:GraphicsControls"
-    play = ui("PlayScreen", (0, 0), (1, 1), children=[
+    dogs = ["Dogs/%s:CrocodileController" % d for d, _ in DOGS]
+    sprint = [call(d, "ToggleSprint") for d in dogs]
+    special = [call(DOG_IN_PLAY, "ButtonSpecialAttack"),
+               call(g, "ToggleCanvas", "HUD/PlayScreen/SpIndicator")]
+    # Hidden while the intro runs: the instruction panel's close button brings it up.
+    play = ui("PlayScreen", (0, 0), (1, 1), active=False, children=[
         bar("Energy", (0, 1), (0, 1), (190, -40), (320, 28), [1, 1, 1, 1], fill=1.0),
         bar("Health", (0, 1), (0, 1), (190, -80), (320, 28), [0.85, 0.15, 0.15, 1]),
         bar("Meal", (0.5, 0), (0.5, 0), (0, 150), (240, 18), [0.95, 0.75, 0.3, 1], fill=0.0, active=False),
         ui("Hunger", (0.5, 1), (0.5, 1), (0, -60), (420, 50), [image([0.6, 0.1, 0.05, 0.8])],
            [ui("Label", (0, 0), (1, 1), components=[text("You are hungry: find food!", 26)])], active=False),
+        ui("Level", (0.5, 1), (0.5, 1), (0, -18), (300, 30), [text("", 22)]),
+        ui("SpIndicator", (0.5, 1), (0.5, 1), (0, -125), (460, 56), [image([0.7, 0.45, 0.1, 0.85])],
+           [ui("Label", (0, 0), (1, 1), components=[text("SPECIAL ATTACK!", 30)])], active=False),
         ui("Joystick", (0, 0), (0, 0), (180, 180), (260, 260),
            [image([1, 1, 1, 0.15]), {"type": "FixedJoystick", "background": "HUD/PlayScreen/Joystick:RectTransform",
                                       "handle": "HUD/PlayScreen/Joystick/Handle:RectTransform"}],
            [ui("Handle", (0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110), [image([1, 1, 1, 0.5])])]),
-        labelled_button("AttackButton", (1, 0), (1, 0), (-150, 150), (170, 170), "BITE", DOG_IN_PLAY,
-                        "RandomAttack", (0.7, 0.2, 0.15, 0.9)),
-        labelled_button("SpAttackButton", (1, 0), (1, 0), (-330, 110), (130, 130), "SPECIAL", DOG_IN_PLAY,
-                        "ButtonSpecialAttack", (0.7, 0.45, 0.1, 0.9)),
-        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT", DOG_IN_PLAY, "Eat",
-                        (0.3, 0.5, 0.2, 0.9), active=False),
+        filled_button("AttackButton", (-150, 150), (170, 170), "BITE",
+                      [call(DOG_IN_PLAY, "RandomAttack")], [0.35, 0.1, 0.08, 0.9],
+                      [0.8, 0.22, 0.16, 0.95]),
+        # Usable once the intro is skipped (the third and fourth dog wait longer).
+        filled_button("SpAttackButton", (-330, 110), (130, 130), "SPECIAL", special, [0.35, 0.22, 0.05, 0.9],
+                      [0.85, 0.55, 0.12, 0.95], interactable=False),
+        ui("SprintButton", (1, 0), (1, 0), (-330, 265), (130, 76), [image([0.25, 0.35, 0.55, 0.9]), {
+            "type": "HoldButton", "key": "LeftShift",
+            "onPress": sprint + [call(RIG + "/Camera:cameraControl", "increaseFovOnSprint")],
+            "onRelease": sprint + [call(RIG + "/Camera:cameraControl", "decreaseFovOnWalk")]}],
+           [ui("Label", (0, 0), (1, 1), components=[text("SPRINT", 24)])]),
+        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT",
+                        DOG_IN_PLAY, "Eat", (0.3, 0.5, 0.2, 0.9), active=False),
         labelled_button("PauseButton", (1, 1), (1, 1), (-70, -55), (100, 70), "II", g, "PauseOnClick",
                         (0.2, 0.2, 0.25, 0.8)),
         labelled_button("BarkButton", (1, 1), (1, 1), (-190, -55), (120, 70), "BARK", g, "PlayBarkSound",
                         (0.2, 0.2, 0.25, 0.8)),
     ])
     def panel(name, title, colour, buttons, texts=()):
-        kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -70), (600, 80), [text(title, 48)])]
+        kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -70), (600, 80), [text(title, 48)]),
+                ui("Level", (0.5, 1), (0.5, 1), (0, -122), (600, 36), [text("", 28)])]
         kids += [ui(n, (0.5, 0.5), (0.5, 0.5), (0, y), (600, 50), [text(w, 32)]) for n, w, y in texts]
         kids += buttons
         return ui(name, (0.5, 0.5), (0.5, 0.5), (0, 0), (760, 520), [image(colour)], kids, active=False)
@@ -585,10 +703,10 @@ def hud():
     cleared = panel("Cleared", "LEVEL CLEARED", [0.05, 0.25, 0.1, 0.9], [
         labelled_button("Next", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "NEXT LEVEL", g, "NextBtnOnClick"),
         restart(70), menu(70),
-        labelled_button("X2", (1, 1), (1, 1), (-90, -60), (150, 70), "x2 BONES", g, "hiderect", (0.7, 0.55, 0.1, 0.9)),
+        labelled_button("X2", (1, 1), (1, 1), (-90, -60), (150, 70), "x2 BONES", g, "get2X", (0.7, 0.55, 0.1, 0.9)),
     ], [("Score", "0", 90), ("Hunted", "0", 40)])
     failed = panel("Failed", "LEVEL FAILED", [0.3, 0.05, 0.05, 0.9], [
-        labelled_button("Continue", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "CONTINUE (VIDEO)", g, "hiderect",
+        labelled_button("Continue", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "CONTINUE (VIDEO)", g, "watchVideoToContinue",
                         (0.7, 0.55, 0.1, 0.9)),
         restart(70), menu(70),
     ], [("Score", "0", 90), ("Hunted", "0", 40)])
@@ -609,6 +727,18 @@ def hud():
         ui("Label", (0.5, 0.5), (0.5, 0.5), (0, 120), (900, 60), [text(words, 34)]),
         labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", DOG_IN_PLAY, method,
                         (0.7, 0.2, 0.15, 0.95))], active=False)
+    instructions = ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 380), [image([0.1, 0.15, 0.1, 0.92])], [
+        ui("Title", (0.5, 1), (0.5, 1), (0, -50), (700, 60), [text("", 40)]),
+        ui("Text", (0, 0.3), (1, 0.8), (0, 0), (-80, 0), [text("", 28)]),
+        ui("Close", (0.5, 0), (0.5, 0), (0, 70), (260, 70),
+           [image([0.15, 0.45, 0.2, 0.9]), {"type": "Button", "onClick": [call(g, "cutcamesc"), call(g, "skipbtn")]}],
+           [ui("Label", (0, 0), (1, 1), components=[text("PLAY", 26)])]),
+    ], active=False)
+    skip = ui("Skip", (1, 1), (1, 1), (-100, -55), (160, 64), [image([0.2, 0.2, 0.25, 0.8]), {
+        "type": "Button", "onClick": [call("GameManager:levelslection", "cameraanim"), call(g, "skipbtn")]}],
+        [ui("Label", (0, 0), (1, 1), components=[text("SKIP", 26)])])
+    title = ui("LevelStart", (0.5, 1), (0.5, 1), (0, -100), (520, 100), [image([0, 0, 0, 0.55])],
+               [ui("Number", (0, 0), (1, 1), components=[text("", 60)])], active=False)
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1280, 720]},
                        {"type": "GamepadButtons", "south": "HUD/PlayScreen/AttackButton:Button",
                         "east": "HUD/PlayScreen/SpAttackButton:Button", "west": "HUD/PlayScreen/EatButton:Button",
@@ -618,30 +748,29 @@ def hud():
                         "Cleared": "HUD/Cleared", "Failed": "HUD/Failed", "Paused": "HUD/Paused",
                         "PlayScreen": "HUD/PlayScreen", "adloading": "HUD/AdLoading", "playscreen": "HUD/PlayScreen",
                         "Dogs": ["Dogs/" + d for d, _ in DOGS],
-                        "PlayerCam": ["Dogs/Dog %d/Cam %d" % (i, i) for i in range(4)],
+                        "PlayerCam": [RIG for _ in DOGS],
                         "levelclearedscore": "HUD/Cleared/Score:Text", "levelfailedscore": "HUD/Failed/Score:Text",
                         "animalhuntedpass": "HUD/Cleared/Hunted:Text", "animalhuntedfail": "HUD/Failed/Hunted:Text",
                         "instructionPanel": "HUD/Instructions", "skip": "HUD/Skip", "source": "HUD:AudioSource",
                         "videoButton": "HUD/Failed/Continue", "X2button": "HUD/Cleared/X2",
                         "adsnotAvailable": "HUD/NoVideo", "hideObjects": ["HUD/PlayScreen", "HUD/AnimalBars"],
                         "nextButton": "HUD/Cleared/Next", "howToPlay": "HUD/HowToPlay",
-                        "fillerSPAttack": "HUD/PlayScreen/SpAttackButton:Image",
-                        "fillerSPAttack1": "HUD/PlayScreen/AttackButton:Image",
+                        "fillerSPAttack": "HUD/PlayScreen/SpAttackButton/Filler:Image",
+                        "fillerSPAttack1": "HUD/PlayScreen/AttackButton/Filler:Image",
                         "spattackbtn": "HUD/PlayScreen/SpAttackButton:Button"},
                        {"type": "DogButtons"}], [
+        # The free screen: drags that start on no control turn the view. First, so
+        # that every control is drawn over it and takes its own touches.
+        ui("LookArea", (0, 0), (1, 1), components=[image([0, 0, 0, 0]), {"type": "FixedTouchField"}]),
         # Later siblings are drawn over earlier ones and take the touches first:
         # the end panels cover every other panel but the ads' overlays.
         ui("AnimalBars", (0, 0), (1, 1), children=bars),
         play,
+        instructions, skip, how_to_play(g), title,
+        # A hint holds the dog until its button is pressed, so nothing that can be open
+        # at the same time may cover that button.
         hint("AttackHint", "An animal is near: BITE it!", "RandomAttack"),
         hint("SpAttackHint", "Use your SPECIAL attack!", "spatk"),
-        ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 360), [image([0.1, 0.15, 0.1, 0.92])], [
-            ui("Label", (0, 0.3), (1, 1), components=[text("Hunt every animal of the level. Eat to keep your energy up.", 28)]),
-            labelled_button("Close", (0.5, 0), (0.5, 0), (0, 70), (260, 70), "PLAY", g, "cutcamesc"),
-        ], active=False),
-        labelled_button("Skip", (1, 0), (1, 0), (-90, 60), (140, 60), "SKIP", "GameManager:levelslection", "cameraanim",
-                        (0.2, 0.2, 0.25, 0.8)),
-        ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 300), [image([0.1, 0.1, 0.2, 0.9])], active=False),
         paused,
         ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
         failed, cleared,
@@ -681,6 +810,7 @@ def scene():
         # Locks the target of the special attack that the level-2 hint offers; it
         # finds the dog in play on its first frame.
         obj("TargetLocker", [{"type": "TargetLocker"}]),
+        obj("DogCameras", children=[follow_rig(), look_camera()]),
         hud(),
     ]
     return {"objects": objects}

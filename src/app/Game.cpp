@@ -6,6 +6,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/OpenAlDevice.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
@@ -13,8 +14,8 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Statics.h"
-#include "engine/services/RecordingAdClient.h"
-#include "engine/services/RecordingAnalyticsClient.h"
+#include "engine/services/CollectorAnalyticsClient.h"
+#include "engine/services/HouseAdClient.h"
 #include "engine/services/Services.h"
 #include "engine/store/DataDir.h"
 #include "engine/ui/Ui.h"
@@ -38,6 +39,8 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     if (options_.headless) e.time.setFixedFrameTime(options_.frameTime);
     e.log.setEcho(!options_.headless);
     e.install<Input>();
+    // Headless runs have the controller too, so that a replay can press its buttons.
+    e.install<Gamepad>();
     e.install<Platform>();
     // Headless runs hear nothing and keep the list of what played for the dump;
     // the windowed game plays through the sound device and keeps no list.
@@ -52,8 +55,12 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     e.install<Navigation>();
     e.install<Physics>();
     auto realTime = [&e] { return e.time.realTime(); };
-    e.install<Services>(std::make_unique<RecordingAdClient>(realTime),
-                        std::make_unique<RecordingAnalyticsClient>(realTime));
+    auto online = [&e] { return e.system<Platform>().internetReachable; };
+    auto ads = std::make_unique<HouseAdClient>(realTime, online);
+    // A headless run is nobody's first launch: it takes consent as given unless its
+    // scenario says otherwise.
+    if (options_.headless) ads->setConsentWhenUnasked(ConsentAnswer::Accepted);
+    e.install<Services>(std::move(ads), std::make_unique<CollectorAnalyticsClient>(realTime));
     // Launch values are read back through the scene manager's assets: after it is installed.
     static bool captured = false;
     if (!captured) {
@@ -87,6 +94,10 @@ Status Game::prepare() {
     Result<SettingsStore> opened = SettingsStore::open(dir, engine_->log);
     if (!opened) return opened.status();
     engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened)));
+    // The ad client keeps the player's consent there, the analytics client its queue of events.
+    Services& services = engine_->system<Services>();
+    if (Status consent = services.ads().openConsentStore(dir, engine_->log); !consent) return consent;
+    if (Status queue = services.analytics().openQueue(dir, engine_->log); !queue) return queue;
     // Built navigation meshes are kept beside the saved progress.
     engine_->system<Navigation>().setCacheDir(dir / "navmesh");
     if (Status read = engine_->system<SceneManager>().loadProject(options_.assetsRoot); !read) return read;

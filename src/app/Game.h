@@ -31,6 +31,8 @@ public:
     Status prepare();
     // Loads the start scene.
     Status startScene();
+    // Another start scene (a build index, name or scene file of this project), before it loads.
+    void setStartScene(std::string scene) { options_.scene = std::move(scene); }
 
     Engine& engine() { return *engine_; }
     const RunOptions& options() const { return options_; }

@@ -28,11 +28,12 @@ protected:
     RunOptions options() override {
         RunOptions o = GameTest::options();
         o.assetsRoot = HOUND_SOURCE_DIR "/assets";
-        o.frameTime = 1.0 / kFramesPerSecond;
+        o.frameTime = 1.0 / framesPerSecond();
         return o;
     }
+    virtual int framesPerSecond() const { return kFramesPerSecond; }
 
-    void seconds(double s) { frames(static_cast<int>(std::lround(s * kFramesPerSecond))); }
+    void seconds(double s) { frames(static_cast<int>(std::lround(s * framesPerSecond()))); }
 
     // Level `n` with the first dog, past its cut-scene and its instructions.
     void play(int n) {
@@ -111,6 +112,36 @@ TEST_F(LevelBodies, the_dog_runs_into_a_biting_animal_but_not_up_onto_its_back) 
     EXPECT_LT(highest, 0.3f) << "metres of the dog's feet above the ground";
     EXPECT_TRUE(alwaysGrounded);
 }
+
+// The same levels on a slower or a faster device.
+class LevelBodiesAtFrameRate : public LevelBodies, public ::testing::WithParamInterface<int> {
+protected:
+    int framesPerSecond() const override { return GetParam(); }
+};
+
+TEST_P(LevelBodiesAtFrameRate, a_chasing_animal_runs_along_the_ground_and_does_not_hop) {
+    // Level 1's first wolf runs 25 m over the gentle ground to the dog, held where
+    // it stands. Moved once a frame, it must not leap from the bumps on a device
+    // whose frames each span several physics steps.
+    play(1);
+    component<Rigidbody>("Dogs/Dog 0").setIsKinematic(true);
+    const Vec3 held(0, 0.5f, 0);
+    const char* wolf = "Levels/Level 1/Animals/Wolf 1";
+    float highest = 0;
+    for (int i = 0; i < 10 * GetParam(); ++i) {
+        dog().setPosition(held);
+        frames(1);
+        const Vec3 at = object(wolf).transform().position();
+        if (distance(Vec3(at.x, 0, at.z), Vec3(held.x, 0, held.z)) < 4) break;  // it has come to bite
+        highest = std::max(highest, at.y + 0.3f - ground(at));  // its capsule's lowest point above the ground
+    }
+    EXPECT_LT(highest, 0.15f) << "metres above the ground";
+    const Vec3 at = object(wolf).transform().position();
+    EXPECT_LT(distance(Vec3(at.x, 0, at.z), Vec3(held.x, 0, held.z)), 4.0f) << "it got to the dog";
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, LevelBodiesAtFrameRate, ::testing::Values(15, 30, 60, 144),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
 }  // namespace
 }  // namespace hound::test

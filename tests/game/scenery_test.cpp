@@ -60,7 +60,7 @@ TEST(Scenery, the_dog_running_into_a_crate_smashes_it_and_its_pieces_are_gone_3_
     const Vec3 at = position(run("store currentLevel 1", {"frames 70"})[0], crate);
     // The dog 6 m south of the crate, facing it, its controls up, the stick held ahead
     // from frame 74 on.
-    const std::string before = "store currentLevel 1\nframes 70\npress HUD/Skip\nframes 2\n"
+    const std::string before = "store currentLevel 1\nframes 70\npress HUD/Skip\nframes 2\npress HUD/Instructions/Close\nframes 2\n"
                                "set Dogs/Dog 0:Transform.localEulerAngles [0, 0, 0]\n"
                                "set Dogs/Dog 0:Transform.localPosition " + vec(at + Vec3(0, 0.3f, -6)) + "\n"
                                "frames 2\nstick 0 1";

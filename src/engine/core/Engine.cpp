@@ -52,11 +52,14 @@ void Engine::addSystem(std::type_index type, std::size_t id, std::unique_ptr<Eng
 
 void Engine::applicationFocus(bool hasFocus) { world.broadcastFocus(hasFocus); }
 
-void Engine::applicationPause(bool paused) { world.broadcastPause(paused); }
+void Engine::applicationPause(bool paused) {
+    world.broadcastPause(paused);
+    for (EngineSystem* s : ordered_) s->applicationPaused(paused);
+}
 
 // The frame, in the order every behaviour can rely on.
-void Engine::frame(double realDelta) {
-    time.beginFrame(realDelta);
+void Engine::frame(std::optional<double> realSeconds) {
+    time.beginFrame(realSeconds);
 
     // Input: what arrived between frames reaches the game now.
     running_.swap(nextFrame_);

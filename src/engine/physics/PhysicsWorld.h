@@ -181,7 +181,9 @@ public:
     // this first).
     void flush();
     // One step of `dt` seconds: the game's changes in, one Bullet step, the outcome out.
-    void step(float dt);
+    // `stepsLeft`: the steps of this frame still to come, this one included, over
+    // which the moves made in the frame before are carried out.
+    void step(float dt, std::uint32_t stepsLeft);
     // The contacts of the last step, to the behaviours of the objects.
     void deliverContacts();
     void syncTransforms();
@@ -239,9 +241,9 @@ private:
 
     void settleMoves();
     void settleMove(ColliderRecord& c);
-    void syncBodiesIn(float dt);
+    void syncBodiesIn(float dt, std::uint32_t stepsLeft);
     void takeSettings(BodyRecord& b);
-    Vec3 takeMove(BodyRecord& b, float dt);
+    Vec3 takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft);
     void takePushes(BodyRecord& b, Vec3 targetVelocity, float dt);
     void syncBodiesOut(float dt);
     void collectContacts();

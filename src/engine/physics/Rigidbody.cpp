@@ -110,7 +110,11 @@ void Rigidbody::onFieldsSet() { changed(); }
 Vec3 Rigidbody::position() const { return pending_.position.value_or(transform().position()); }
 Quat Rigidbody::rotation() const { return pending_.rotation.value_or(transform().rotation()); }
 
-void Rigidbody::MovePosition(Vec3 p) { pending_.position = p; }
+void Rigidbody::MovePosition(Vec3 p) {
+    pending_.position = p;
+    pending_.movedInStep = engine().time.inFixedStep();
+    pending_.stepsToPosition = 0;
+}
 void Rigidbody::MoveRotation(Quat q) { pending_.rotation = q; }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {

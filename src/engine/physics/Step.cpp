@@ -50,12 +50,12 @@ void PhysicsWorld::settleMove(ColliderRecord& c) {
     }
 }
 
-void PhysicsWorld::syncBodiesIn(float dt) {
+void PhysicsWorld::syncBodiesIn(float dt, std::uint32_t stepsLeft) {
     drivenThisStep_ = 0;
     for (auto& rec : bodies_) {
         BodyRecord& b = *rec;
         takeSettings(b);
-        Vec3 targetVelocity = takeMove(b, dt);
+        Vec3 targetVelocity = takeMove(b, dt, stepsLeft);
         takePushes(b, targetVelocity, dt);
     }
     movedBodies_.clear();
@@ -85,7 +85,7 @@ void PhysicsWorld::takeSettings(BodyRecord& b) {
 
 // Where the game put it: a move for the step, or its transform placed elsewhere.
 // Returns a kinematic body's velocity for the move (m/s).
-Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt) {
+Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
     Rigidbody& rb = *b.component;
     btRigidBody& body = *b.body;
     Transform& t = rb.transform();
@@ -95,7 +95,12 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt) {
     Vec3 targetVelocity(0);
     Rigidbody::Pending& p = rb.pending_;
     if (p.position || p.rotation) {
-        Vec3 to = p.position.value_or(t.position());
+        Vec3 to = t.position();
+        if (p.position) {
+            // This step's share of the move: the rest of the way over the steps left for it.
+            if (p.stepsToPosition == 0) p.stepsToPosition = p.movedInStep ? 1 : std::max(stepsLeft, 1u);
+            to += (*p.position - to) / static_cast<float>(p.stepsToPosition);
+        }
         Quat q = p.rotation ? glm::normalize(*p.rotation) : t.rotation();
         if (a.kinematic) {
             btTransform frame(bt(q), bt(to + q * b.centerOfMass));
@@ -114,7 +119,7 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt) {
             b.drive = to - t.position();
             if (b.driven) ++drivenThisStep_;
         }
-        p.position.reset();
+        if (p.position && --p.stepsToPosition == 0) p.position.reset();
         p.rotation.reset();
     } else if (b.moved) {
         btTransform frame = bodyFrame(b);
@@ -218,11 +223,11 @@ void PhysicsWorld::syncBodiesOut(float dt) {
     }
 }
 
-void PhysicsWorld::step(float dt) {
+void PhysicsWorld::step(float dt, std::uint32_t stepsLeft) {
     flush();
     settleMoves();
     flush();
-    syncBodiesIn(dt);
+    syncBodiesIn(dt, stepsLeft);
     // Exactly one step of dt: with no substeps Bullet takes the time as it is given.
     world_->stepSimulation(dt, 0, dt);
     ++steps;

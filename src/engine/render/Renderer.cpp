@@ -248,13 +248,7 @@ void Renderer::render() {
     SunView sun;
     activeSun(sun);
 
-    Mat4 view = viewMatrix(camera.position, camera.rotation);
-    Mat4 projection = camera.orthographic
-                          ? orthographicProjection(-camera.orthographicSize * aspect, camera.orthographicSize * aspect,
-                                                   -camera.orthographicSize, camera.orthographicSize, camera.nearPlane,
-                                                   camera.farPlane)
-                          : perspectiveProjection(camera.fieldOfView, aspect, camera.nearPlane, camera.farPlane);
-    Mat4 viewProjection = projection * view;
+    Mat4 viewProjection = viewProjectionOf(camera, aspect);
     Frustum frustum = frustumOf(viewProjection);
     Vec3 forward = camera.rotation * kForward;
 
@@ -495,6 +489,14 @@ void Renderer::render() {
 
     stats_.uiDrawCalls = g.ui->draw(w, h);
     stats_.drawCalls += stats_.uiDrawCalls;
+}
+
+int Renderer::drawOverlay(const UiOverlay& overlay) {
+    const RenderTargets& t = gpu_->targets;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.finalFramebuffer());
+    int draws = gpu_->ui->draw(overlay, t.width(), t.height());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return draws;
 }
 
 void Renderer::present() const {
