@@ -2,28 +2,27 @@
 """Writes the gameplay scene assets/scenes/DogLevelsALL.json and the templates it
 names (assets/templates/), from the tables below.
 
-    /usr/bin/python3 tools/make_gameplay_scene.py
+    /usr/bin/python3 tools/make_gameplay_scene.py [assets_dir]   (default assets)
 
 The scene holds the fifteen levels (one active at a time), the four dogs, their
-follow cameras, the level's director and set-up, and the HUD. Bodies are
-primitive shapes until the models exist; clips come from models/animal.glb and
-models/dog.glb (tools/make_placeholder_models.py). Standard library only; the
+follow cameras, the level's director and set-up, and the HUD. The dogs and animals
+are the models of tools/make_models.py, their colliders and ray points fitted to
+each body (tools/assetgen/fitting.py). Needs numpy (the bodies are measured); the
 output is the same on every run.
 """
 import json
 import math
 import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from assetgen import biomes, fitting, species  # noqa: E402
+from assetgen.scenery import CATALOGUE, extent  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
-KINDS = {  # tag: (body colour, size factor, running speed m/s)
-    "Wolf": ([0.45, 0.45, 0.5], 1.0, 5.5), "Stag": ([0.6, 0.4, 0.25], 1.2, 5.0),
-    "Fox": ([0.85, 0.4, 0.1], 0.7, 5.0), "Boar": ([0.35, 0.25, 0.2], 0.9, 4.5),
-    "Bear": ([0.3, 0.2, 0.12], 1.5, 4.0), "Goat": ([0.85, 0.82, 0.75], 0.8, 4.5),
-    "Sheep": ([0.95, 0.95, 0.9], 0.8, 3.5), "Pig": ([0.95, 0.65, 0.65], 0.8, 3.5),
-    "Zebra": ([0.9, 0.9, 0.9], 1.2, 5.5), "Rhino": ([0.5, 0.5, 0.5], 1.6, 4.0),
-    "Lion": ([0.85, 0.65, 0.3], 1.3, 6.0), "Elephant": ([0.55, 0.55, 0.58], 2.0, 3.5),
-}
+KINDS = list(species.ANIMALS)  # the animal tags, in the order the game tests them
 
 # Level n: its animals (kind, x, z) and its food (x, z). Level 1 teaches the bite,
 # level 2 the special attack; later levels bring more and bigger animals.
@@ -44,9 +43,8 @@ for n in range(4, 16):
     LEVELS[n] = (animals, food)
 
 OBSTACLES = [(-12, 16, 2.0), (10, 12, 1.5), (24, 30, 2.5), (-30, -4, 2.0), (6, -18, 1.8), (-16, -24, 2.2)]
-DOGS = [("Dog 0", [0.8, 0.6, 0.35]), ("Dog 1", [0.2, 0.2, 0.22]), ("Dog 2", [0.95, 0.9, 0.8]), ("Dog 3", [0.6, 0.3, 0.15])]
-GROUND = 120  # metres across each level's ground
-SAMPLES = 25
+DOGS = [("Dog %d" % i, model) for i, model in enumerate(species.DOGS)]  # in the shop's order
+GROUND = int(biomes.PLAY)  # metres across each level's ground
 
 
 def obj(name, components=None, children=None, **keys):
@@ -108,59 +106,37 @@ def named(animals):
 # --- the animals -----------------------------------------------------------------------
 
 def animal(kind, name, x, z, level):
-    colour, k, speed = KINDS[kind]
+    fit = fitting.animal(kind)
     path = "Levels/Level %d/Animals/%s" % (level, name)
     bar = "HUD/AnimalBars/Level %d/%s" % (level, name)
+    clip = lambda c: "models/%s.glb#%s" % (kind, c)
     return obj(name, [
-        {"type": "Rigidbody", "mass": 60 * k, "drag": 0.1, "angularDrag": 0.1},
-        {"type": "CapsuleCollider", "center": [0, 0.8 * k, 0], "radius": 0.5 * k, "height": 1.6 * k, "direction": "Z"},
-        {"type": "NavMeshAgent", "speed": speed, "acceleration": 8, "stoppingDistance": 1.0, "radius": 0.5 * k,
-         "height": 1.6 * k, "updatePosition": False, "updateRotation": False},
-        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/bite.wav"},
-        {"type": "Animal_attack", "attackDist": 2.5 + k, "ActivationDistance": 30, "localSpeed": speed,
+        {"type": "Rigidbody", "mass": fit["mass"], "drag": 0.1, "angularDrag": 0.1},
+        dict({"type": "CapsuleCollider"}, **fit["capsule"]),
+        dict({"type": "BoxCollider"}, **fit["box"]),
+        {"type": "NavMeshAgent", "speed": fit["speed"], "acceleration": 8, "stoppingDistance": 1.0,
+         "radius": fit["agent"]["radius"], "height": fit["agent"]["height"], "updatePosition": False,
+         "updateRotation": False},
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/%s_attack.ogg" % kind.lower()},
+        {"type": "Animal_attack", "attackDist": fit["attackDist"], "ActivationDistance": 30, "localSpeed": fit["speed"],
          "model": path + "/Model:Transform", "animalForDist": path + ":Transform", "RayCube": path + "/RayCube:Transform",
-         "moveAnim": "models/animal.glb#run", "attackAnim": "models/animal.glb#attack",
-         "idleAnim": "models/animal.glb#idle", "attackclip": "sounds/bite.wav", "deathclip": "sounds/death.wav",
+         "moveAnim": clip("run"), "attackAnim": clip("attack"), "idleAnim": clip("idle"),
+         "attackclip": "sounds/%s_attack.ogg" % kind.lower(), "deathclip": "sounds/death.ogg",
          "ENEMYSND": path + ":AudioSource", "health": "HUD/PlayScreen/Health/Fill:Image"},
         {"type": "FloatingHealthBars", "HealthImage": bar + "/Fill:Image", "FloatingHealths": bar},
         {"type": "DamageManager", "deadbody": ["templates/%sRemains.json" % kind]},
     ], [
-        model([{"type": "Animation", "clips": ["models/animal.glb#idle", "models/animal.glb#run",
-                                                "models/animal.glb#attack"],
-                "clip": "models/animal.glb#idle", "playAutomatically": True}], colour, k),
-        obj("RayCube", position=[0, 0.8 * k, 0.9 * k]),
-    ], tag=kind, layer="Animals", position=[x, 0, z], rotation=[0, 180, 0])
+        creature_model(kind, {"type": "Animation", "clips": [clip(c) for c in ("idle", "walk", "run", "attack")],
+                              "clip": clip("idle"), "playAutomatically": True}),
+        obj("RayCube", position=fit["ray"]),
+    ], tag=kind, layer="Animals", position=[x, ground(land_of(level), x, z), z], rotation=[0, 180, 0])
 
 
-def body_parts(colour, k, dark=None, dog=False):
-    """The model of an animal or a dog: the rig the clips move (Body > Head, Tail,
-    at the rest pose of models/animal.glb and models/dog.glb) with shapes hung
-    below it, all at unit size under a model scaled by `k`."""
-    dark = (dark or [c * 0.6 for c in colour]) + [1]
-    coat = colour + [1]
-    torso = [obj("Torso", [shape("Capsule", coat)], rotation=[90, 0, 0], scale=[0.55, 0.6, 0.5])]
-    torso += [obj("Leg %s" % side, [shape("Cylinder", dark)], position=[x, -0.5, z], scale=[0.12, 0.3, 0.12])
-              for side, x, z in (("FL", -0.17, 0.4), ("FR", 0.17, 0.4), ("BL", -0.17, -0.4), ("BR", 0.17, -0.4))]
-    head = [obj("Skull", [shape("Box", coat)], scale=[0.34, 0.32, 0.36])]
-    if dog:
-        head += [obj("Snout", [shape("Box", dark)], position=[0, -0.07, 0.22], scale=[0.18, 0.15, 0.2]),
-                 obj("Nose", [shape("Sphere", [0.05, 0.05, 0.05, 1])], position=[0, -0.03, 0.32],
-                     scale=[0.07, 0.06, 0.05])]
-        head += [obj("Ear %s" % side, [shape("Box", dark)], position=[x, 0.2, -0.06], scale=[0.08, 0.14, 0.05],
-                     rotation=[0, 0, r]) for side, x, r in (("L", -0.12, 12), ("R", 0.12, -12))]
-    else:
-        head += [obj("Snout", [shape("Box", dark)], position=[0, -0.06, 0.22], scale=[0.2, 0.16, 0.18])]
-    tail = [obj("Brush", [shape("Cylinder", dark)], position=[0, 0.05, -0.1], rotation=[-50, 0, 0],
-                scale=[0.06, 0.2, 0.06])]
-    return [obj("Body", [], torso + [
-        obj("Head", [], head, position=[0, 0.35, 0.75]),
-        obj("Tail", [], tail, position=[0, 0.2, -0.7]),
-    ], position=[0, 0.8, 0])], [k, k, k]
-
-
-def model(components, colour, k, dark=None, dog=False):
-    parts, scale = body_parts(colour, k, dark, dog)
-    return obj("Model", components, parts, scale=scale)
+def creature_model(model, player):
+    """A dog's or an animal's body: the model's bones become objects below "Model",
+    which the player (its Animation or Animator) moves and the skinned mesh follows."""
+    path = "models/%s.glb" % model
+    return obj("Model", [{"type": "ModelInstance", "model": path}, {"type": "MeshRenderer", "model": path}, player])
 
 
 TREES = [(-20, 4), (-26, 18), (16, -4), (30, 14), (-6, 40), (22, 44), (-34, 36), (38, -24), (-40, -16),
@@ -168,53 +144,155 @@ TREES = [(-20, 4), (-26, 18), (16, -4), (30, 14), (-6, 40), (22, 44), (-34, 36),
 
 
 def remains(kind):
-    colour, k, _ = KINDS[kind]
-    grey = [c * 0.55 for c in colour]
-    return obj("%s Remains" % kind, [], [model([], grey, k, [c * 0.4 for c in colour])],
-               tag="Untagged", layer="Default")
+    """The dead body that takes the animal's pose bone by bone and then falls."""
+    clip = "models/%sRemains.glb#death" % kind
+    return obj("%s Remains" % kind, [], [creature_model(kind + "Remains", {
+        "type": "Animation", "clip": clip, "wrapMode": "ClampForever", "playAutomatically": True})],
+        tag="Untagged", layer="Default")
 
 
 # --- the levels --------------------------------------------------------------------------
 
-def heights():
-    out = []
-    for j in range(SAMPLES):
-        for i in range(SAMPLES):
-            u, v = i / (SAMPLES - 1), j / (SAMPLES - 1)
-            edge = max(abs(u - 0.5), abs(v - 0.5)) * 2  # hills rise toward the border
-            h = 0.15 + 0.1 * math.sin(u * 9.0) * math.cos(v * 7.0) + 0.6 * max(0.0, edge - 0.75) ** 2 * 16
-            out.append(round(h, 4))
+def land_of(n):
+    """Levels 1 and 3 are in the forest, 2 on a farm; from 4 on the lands take turns."""
+    return {1: "forest", 2: "farm", 3: "forest"}.get(n, ("snow", "savanna", "farm", "forest")[(n - 4) % 4])
+
+
+def ground(land, x, z):
+    return round(float(biomes.height(land, x, z)), 3)
+
+
+def scenery(name, variant, x, z, land, components=(), sink=0.0, yaw=0.0, scale=1.0, **keys):
+    """A model of the scenery catalogue standing on the ground at x, z."""
+    model = "models/scenery/%s%d.glb" % (name, variant)
+    return obj(keys.pop("label", "%s %d" % (name, variant)),
+               [{"type": "MeshRenderer", "model": model, **keys.pop("look", {})}] + list(components),
+               position=[round(x, 2), round(ground(land, x, z) - sink, 3), round(z, 2)],
+               rotation=[0, round(yaw, 1), 0], scale=[scale, scale, scale], **keys)
+
+
+def land(n, animals, food):
+    """What a level's land looks like: its ground and far hills, sky and sun, trees and
+    rocks where the level's obstacles stand, grass, bushes, a pond, clouds and the
+    wind. Scenery with a collider keeps to the old obstacle places and the rim, so
+    the level plays as it did; the rest only decorates."""
+    name = land_of(n)
+    b = biomes.BIOMES[name]
+    g = b["ground"]
+    rng = random.Random(n)
+    sky = b["sky"]
+    colour, intensity, _ = b["sun"]
+    out = [
+        obj("Ground", [{"type": "TerrainCollider", "size": [GROUND, biomes.PLAY_HEIGHT, GROUND],
+                        "heightField": "terrain/%s.json" % name},
+                       {"type": "TerrainRenderer", "flatColor": list(g["flat"]), "slopeColor": list(g["slope"]),
+                        "steepColor": list(g["steep"]), "highColor": list(g["high"]), "highFrom": g["high_from"],
+                        "highTo": g["high_to"], "patchColor": list(g["patch"]), "patchAmount": g["patch_amount"],
+                        "detail": g["detail"]}],
+            layer="World", position=[-GROUND / 2, 0, -GROUND / 2]),
+        # The hills beyond the level's edge, only seen: the land runs on into the haze.
+        obj("Far Hills", [{"type": "TerrainRenderer", "heightField": "terrain/%s_far.json" % name,
+                           "size": [biomes.FAR, biomes.FAR_HEIGHT, biomes.FAR], "flatColor": list(g["flat"]),
+                           "slopeColor": list(g["slope"]), "steepColor": list(g["steep"]), "highColor": list(g["high"]),
+                           "highFrom": g["high_from"] - biomes.FAR_BASE, "highTo": g["high_to"] - biomes.FAR_BASE,
+                           "patchColor": list(g["patch"]), "patchAmount": g["patch_amount"], "detail": g["detail"]}],
+            position=[-biomes.FAR / 2, biomes.FAR_BASE, -biomes.FAR / 2]),
+        obj("Sky", [{"type": "RenderSettings", "skyZenith": list(sky["zenith"]), "skyHorizon": list(sky["horizon"]),
+                     "skyGround": list(sky["ground"]), "ambientSky": list(sky["ambient_sky"]),
+                     "ambientGround": list(sky["ambient_ground"]), "fogDensity": sky["fog"],
+                     "exposure": sky["exposure"], "shadowDistance": 60},
+                    {"type": "AudioSource", "clip": b["ambience"], "loop": True, "playOnAwake": True, "volume": 0.5}]),
+        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": list(colour) + [1], "intensity": intensity,
+                     "shadows": "Soft"}], rotation=biomes.sun_rotation(name)),
+    ]
+    # Places to keep clear: the start, the animals, the food.
+    busy = [(n - 8, -6, 8.0)] + [(x, z, 4.0) for _, x, z in animals] + [(x, z, 3.0) for x, z in food]
+    for px, pz, pr in b["ponds"]:
+        busy.append((px, pz, pr + 1.5))
+
+    def free(x, z, room=0.0):
+        return all(math.hypot(x - bx, z - bz) > br + room for bx, bz, br in busy)
+
+    trees = b["trees"]
+    for i, (x, z) in enumerate(TREES):
+        kind = trees[i % len(trees)]
+        h = extent(kind, 1 + i % 3)[1][1]
+        out.append(scenery(kind, 1 + i % 3, x, z, name, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
+                                                           "radius": 0.4, "height": h, "direction": "Y"}],
+                           sink=0.1, yaw=37 * i, label="Tree %d" % (i + 1), layer="World"))
+    for i, (x, z, size) in enumerate(OBSTACLES):
+        low, high = extent(b["rocks"], 1 + i % 2)
+        centre = [round(float(c), 3) for c in (low + high) / 2]
+        out.append(scenery(b["rocks"], 1 + i % 2, x, z, name, [{"type": "BoxCollider", "center": centre,
+                           "size": [round(float(c) * 0.9, 3) for c in high - low]}], sink=0.05 * size,
+                           yaw=20 * i, scale=size, label="Rock %d" % (i + 1), layer="World"))
+    # The rim: a belt of trees and rocks along the level's edge, solid like the rest.
+    for i in range(28):
+        side = i % 4
+        along = rng.uniform(-52, 52)
+        depth = rng.uniform(47, 56)
+        x, z = [(along, depth), (depth, along), (along, -depth), (-depth, along)][side]
+        kind = trees[rng.randrange(len(trees))]
+        variant = rng.randrange(1, 4)
+        h = extent(kind, variant)[1][1]
+        out.append(scenery(kind, variant, x, z, name, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
+                                                         "radius": 0.4, "height": h, "direction": "Y"}],
+                           sink=0.1, yaw=rng.uniform(0, 360), label="Rim Tree %d" % (i + 1), layer="World"))
+    # Beyond the edge, only seen: woods (or bush) on the far hills.
+    for i in range(70):
+        a = rng.uniform(0, 2 * math.pi)
+        r = rng.uniform(64, 150)
+        x, z = r * math.cos(a), r * math.sin(a)
+        if max(abs(x), abs(z)) < 62:
+            continue
+        kind = trees[rng.randrange(len(trees))]
+        out.append(scenery(kind, rng.randrange(1, 4), x, z, name, sink=0.2, yaw=rng.uniform(0, 360),
+                           scale=round(rng.uniform(1.0, 1.6), 2), label="Far Tree %d" % (i + 1),
+                           look={"castShadows": False}))
+    # Grass, bushes and fallen things inside: nothing the dog or an animal bumps into.
+    grass = "Grass" + name.capitalize()
+    for i in range(60 if name != "snow" else 20):
+        x, z = rng.uniform(-54, 54), rng.uniform(-54, 54)
+        if not free(x, z, -2.0):
+            continue
+        out.append(scenery(grass, rng.randrange(1, 3), x, z, name, yaw=rng.uniform(0, 360),
+                           label="Grass %d" % (i + 1), look={"castShadows": False}))
+    for i in range(16 if b["bushes"] else 0):
+        x, z = rng.uniform(-50, 50), rng.uniform(-50, 50)
+        if not free(x, z, 1.0):
+            continue
+        kind = b["bushes"][rng.randrange(len(b["bushes"]))]
+        out.append(scenery(kind, 1 + rng.randrange(CATALOGUE[kind][1]), x, z, name, yaw=rng.uniform(0, 360),
+                           scale=round(rng.uniform(0.8, 1.3), 2), label="Bush %d" % (i + 1)))
+    for i, prop in enumerate(b["props"] * 3):
+        # Along the rim, inside the trees: a fence run, a crate, a log.
+        a = rng.uniform(0, 2 * math.pi)
+        x, z = 43 * math.cos(a), 43 * math.sin(a)
+        low, high = extent(prop, 1)
+        centre = [round(float(c), 3) for c in (low + high) / 2]
+        out.append(scenery(prop, 1, x, z, name, [{"type": "BoxCollider", "center": centre,
+                           "size": [round(float(c), 3) for c in high - low]}], yaw=math.degrees(-a) + 90,
+                           label="%s %d" % (prop, i + 1), layer="World"))
+    for i, (px, pz, pr) in enumerate(b["ponds"]):
+        out.append(obj("Pond %d" % (i + 1), [{"type": "MeshRenderer", "model": "models/scenery/%s1.glb" % b["pond"],
+                                               "castShadows": False}],
+                       position=[px, round(biomes.water_level(name, (px, pz, pr)), 3), pz], scale=[pr, 1, pr]))
+    for i in range(6):
+        a = rng.uniform(0, 2 * math.pi)
+        r = rng.uniform(40, 150)
+        out.append(obj("Cloud %d" % (i + 1), [{"type": "MeshRenderer", "model": "models/scenery/Cloud%d.glb" % (1 + i % 3),
+                                                "castShadows": False}],
+                       position=[round(r * math.cos(a), 1), round(rng.uniform(55, 80), 1), round(r * math.sin(a), 1)],
+                       rotation=[0, round(rng.uniform(0, 360), 1), 0]))
+    for i, (x, z) in enumerate(food):
+        out.append(scenery("Meat", 1, x, z, name, tag="Foods", yaw=40 * i, scale=1.8, label="Meat %d" % (i + 1)))
     return out
 
 
 def level(n):
     animals, food = LEVELS[n]
     animal_objects = [animal(kind, name, x, z, n) for kind, name, x, z in named(animals)]
-    environment = [
-        obj("Ground", [{"type": "TerrainCollider", "size": [GROUND, 2, GROUND], "samplesX": SAMPLES,
-                        "samplesZ": SAMPLES, "heights": heights()},
-                       {"type": "TerrainRenderer", "flatColor": [0.34, 0.55, 0.22, 1], "slopeColor": [0.42, 0.5, 0.25, 1],
-                        "steepColor": [0.45, 0.42, 0.36, 1]}],
-            layer="World", position=[-GROUND / 2, 0, -GROUND / 2]),
-        # Meadow beyond the hills, so that the land runs on to the horizon.
-        obj("Far Meadow", [shape("Plane", [0.3, 0.5, 0.2, 1], castShadows=False)], position=[0, 0.1, 0],
-            scale=[80, 1, 80]),
-    ]
-    for i, (x, z, s) in enumerate(OBSTACLES):
-        environment.append(obj("Rock %d" % (i + 1), [{"type": "BoxCollider", "size": [1, 1, 1]},
-                                                      shape("Box", [0.5, 0.48, 0.45, 1])],
-                               layer="World", position=[x, s / 2, z], scale=[s, s, s], rotation=[0, 20 * i, 0]))
-    for i, (x, z) in enumerate(TREES):
-        h = 4 + (i * 7) % 4
-        environment.append(obj("Tree %d" % (i + 1), [{"type": "CapsuleCollider", "center": [0, h / 2, 0], "radius": 0.35,
-                                                        "height": h, "direction": "Y"}], [
-            obj("Trunk", [shape("Cylinder", [0.4, 0.28, 0.16, 1])], position=[0, h / 4, 0], scale=[0.5, h / 4, 0.5]),
-            obj("Crown", [shape("Sphere", [0.18, 0.42 - 0.02 * (i % 4), 0.16, 1])], position=[0, h * 0.7, 0],
-                scale=[3.2, 3.6, 3.2]),
-        ], layer="World", position=[x, 0, z], rotation=[0, 37 * i, 0]))
-    for i, (x, z) in enumerate(food):
-        environment.append(obj("Meat %d" % (i + 1), [shape("Sphere", [0.75, 0.2, 0.15, 1])], tag="Foods",
-                               position=[x, 0.5, z], scale=[0.6, 0.4, 0.6]))
+    environment = land(n, animals, food)
     return obj("Level %d" % n, [{"type": "NavMeshSurface", "agentRadius": 0.6, "agentHeight": 2.0,
                                   "agentMaxClimb": 0.4}], [
         obj("Environment", children=environment),
@@ -227,43 +305,48 @@ def level(n):
                                        "call": [{"target": "GameManager:levelslection", "method": "cameraanim"}]}]}],
             position=[0, 24, -44], rotation=[32, 0, 0]),
         obj("Animals", children=animal_objects),
-        obj("StartPoint", position=[n - 8, 0.3, -6], rotation=[0, 3 * n, 0]),
+        obj("StartPoint", position=[n - 8, ground(land_of(n), n - 8, -6) + 0.3, -6], rotation=[0, 3 * n, 0]),
     ], active=(n == 1))
 
 
 # --- the dogs -----------------------------------------------------------------------------
 
-def dog(i, name, colour):
+def dog(i, name, model):
+    fit = fitting.dog(model)
     path = "Dogs/%s" % name
     return obj(name, [
         {"type": "Rigidbody", "mass": 30, "drag": 0, "angularDrag": 0.05, "constraints": ["FreezeRotationX", "FreezeRotationZ"]},
-        {"type": "CapsuleCollider", "center": [0, 0.6, 0], "radius": 0.45, "height": 1.5, "direction": "Z"},
-        {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/bark.wav"},
+        dict({"type": "CapsuleCollider"}, **fit["capsule"]),
+        {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/bark.ogg"},
         {"type": "CrocodileController", "inputBy": "Touch", "playerRb": path + ":Rigidbody",
-         "groundRayPoint": path + "/GroundRayPoint:Transform", "groundLayer": ["World"], "walkSpeed": 3,
-         "runSpeed": 8, "minDistanceToGround": 1.2, "animator": path + "/Model:Animator", "animationSmooth": 0.2,
+         "groundRayPoint": path + "/GroundRayPoint:Transform", "groundLayer": ["World"], "walkSpeed": fit["walk"],
+         "runSpeed": fit["speed"], "minDistanceToGround": fit["minDistanceToGround"],
+         "animator": path + "/Model:Animator", "animationSmooth": 0.2,
          "joystick": "HUD/PlayScreen/Joystick:Joystick",
          "hideControlls": ["HUD/PlayScreen/Joystick", "HUD/PlayScreen/AttackButton", "HUD/PlayScreen/SpAttackButton",
                            "HUD/PlayScreen/EatButton"],
          "CamShakeAnim": path + "/Cam %d/Shake:Animator" % i,
          "attackBtnScreen": "HUD/AttackHint", "playScreen": "HUD/PlayScreen", "SpAttackBtnScreen": "HUD/SpAttackHint",
-         "footstepclip": "sounds/step.wav", "footsound": path + "/Footsteps:AudioSource",
+         "footstepclip": "sounds/step.ogg", "footsound": path + "/Footsteps:AudioSource",
          "footstepdust": [path + "/Dust L:ParticleSystem", path + "/Dust R:ParticleSystem"]},
         {"type": "EatFood", "BarEat": "HUD/PlayScreen/Meal/Fill:Image", "EatFullBar": "HUD/PlayScreen/Meal",
-         "EatBtn": "HUD/PlayScreen/EatButton", "foodsnd": "sounds/eat.wav"},
+         "EatBtn": "HUD/PlayScreen/EatButton", "foodsnd": "sounds/eat.ogg"},
     ], [
-        model([{"type": "Animator", "controller": "anim/dog.controller.json"}], colour, 0.8, dog=True),  # 0
-        obj("GroundRayPoint", position=[0, 1.0, 0]),                                                  # 1
-        obj("RayPoint Front", position=[0, 0.7, 0.6]),                                                # 2
-        obj("RayPoint Left", position=[-0.3, 0.7, 0.5], rotation=[0, -12, 0]),                        # 3
-        obj("RayPoint Right", position=[0.3, 0.7, 0.5], rotation=[0, 12, 0]),                         # 4
-        obj("Footsteps", [{"type": "AudioSource", "playOnAwake": False}], position=[0, 0.1, 0]),     # 5
-        obj("Dust L", [dust()], position=[-0.25, 0.05, 0.3]),                                         # 6
-        obj("Dust R", [dust()], position=[0.25, 0.05, -0.3]),                                         # 7
-        obj("SPVFX", tag="SPVFX", position=[0, 0.8, 1.6]),                                           # 8
-        obj("View Camera", [{"type": "Camera", "fieldOfView": 60, "depth": 20}], active=False,       # 9
+        creature_model(model, {"type": "Animator", "controller": "anim/%s.controller.json" % model}),  # 0
+        obj("GroundRayPoint", position=fit["ground"]),                                                  # 1
+        obj("RayPoint Front", position=fit["rays"]["Front"]),                                           # 2
+        obj("RayPoint Left", position=fit["rays"]["Left"], rotation=[0, -12, 0]),                       # 3
+        obj("RayPoint Right", position=fit["rays"]["Right"], rotation=[0, 12, 0]),                      # 4
+        obj("Footsteps", [{"type": "AudioSource", "playOnAwake": False}], position=[0, 0.1, 0]),       # 5
+        obj("Dust L", [dust()], position=fit["paws"]["Front"]),                                         # 6
+        obj("Dust R", [dust()], position=fit["paws"]["Back"]),                                          # 7
+        obj("SPVFX", tag="SPVFX", position=[0, 0.8, 1.6]),                                             # 8
+        obj("View Camera", [{"type": "Camera", "fieldOfView": 60, "depth": 20}], active=False,         # 9
             position=[3.5, 2.5, -3.5], rotation=[20, -45, 0]),
-        dog_camera(i),                                                                                # 10
+        dog_camera(i),                                                                                  # 10
+        # Where the foot placement's rays start: over the fore and the hind paws.
+        obj("FootRay Front", position=fit["feet"]["Front"]),                                            # 11
+        obj("FootRay Back", position=fit["feet"]["Back"]),                                              # 12
     ], tag="Player", layer="Dog", position=[0, 0.3, -6], active=(i == 0))
 
 
@@ -351,7 +434,7 @@ def hud():
                        {"type": "GamepadButtons", "south": "HUD/PlayScreen/AttackButton:Button",
                         "east": "HUD/PlayScreen/SpAttackButton:Button", "west": "HUD/PlayScreen/EatButton:Button",
                         "start": "HUD/PlayScreen/PauseButton:Button"},
-                       {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/click.wav"},
+                       {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/click.ogg"},
                        {"type": "GraphicsControls",
                         "Cleared": "HUD/Cleared", "Failed": "HUD/Failed", "Paused": "HUD/Paused",
                         "PlayScreen": "HUD/PlayScreen", "adloading": "HUD/AdLoading", "playscreen": "HUD/PlayScreen",
@@ -386,8 +469,6 @@ def hud():
 
 def scene():
     objects = [
-        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": [1, 0.95, 0.85, 1], "intensity": 1.1,
-                     "shadows": "Soft"}], rotation=[50, -30, 0]),
         obj("AdsManager", [{"type": "GoogleAdMobControllerM"}]),
         obj("GameManager", [
             {"type": "levelslection", "levelsIndex": ["Levels/Level %d" % n for n in range(1, 16)],
@@ -405,8 +486,8 @@ def scene():
                                "startLifetime": 1.0, "startSpeed": 4, "startSize": 0.4,
                                "startColor": [1, 0.7, 0.2, 1], "maxParticles": 60, "rateOverTime": 0,
                                "bursts": [{"time": 0, "count": 40}]}], position=[0, -50, 0]),
-            obj("Win", [{"type": "AudioSource", "playOnAwake": False, "clip": "sounds/win.wav"}]),
-            obj("HitSound", [{"type": "AudioSource", "playOnAwake": False, "clip": "sounds/hit.wav"}]),
+            obj("Win", [{"type": "AudioSource", "playOnAwake": False, "clip": "sounds/win.ogg"}]),
+            obj("HitSound", [{"type": "AudioSource", "playOnAwake": False, "clip": "sounds/hit.ogg"}]),
         ]),
         obj("Levels", children=[level(n) for n in range(1, 16)]),
         obj("Dogs", children=[dog(i, n, c) for i, (n, c) in enumerate(DOGS)]),
@@ -423,9 +504,10 @@ def write(path, data):
 
 
 def main():
-    write(os.path.join(ROOT, "scenes", "DogLevelsALL.json"), scene())
+    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    write(os.path.join(root, "scenes", "DogLevelsALL.json"), scene())
     for kind in KINDS:
-        write(os.path.join(ROOT, "templates", "%sRemains.json" % kind), remains(kind))
+        write(os.path.join(root, "templates", "%sRemains.json" % kind), remains(kind))
 
 
 if __name__ == "__main__":

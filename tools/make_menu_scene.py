@@ -1,20 +1,22 @@
 #!/usr/bin/python3
 """Writes the menu scene assets/scenes/Menu.json.
 
-    /usr/bin/python3 tools/make_menu_scene.py
+    /usr/bin/python3 tools/make_menu_scene.py [assets_dir]   (default assets)
 
-The scene holds the camera and the light over a dog of primitive shapes in a
+The scene holds the camera and the light over the chosen dog idling in a forest
 clearing, the ad controller (it must exist from the menu's first frame and lives
 on through every later scene), the menu behaviour and the canvas with its eight
 panels and the three no-video messages. The layout is on the 1280 x 720
-reference resolution. Standard library only; the output is the same on every
-run. The UI and body helpers are the gameplay scene's own.
+reference resolution. Needs numpy (through the gameplay scene's helpers); the
+output is the same on every run. The UI and body helpers are the gameplay
+scene's own.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_gameplay_scene import ROOT, image, labelled_button, obj, shape, text, ui, write  # noqa: E402
+from assetgen import biomes  # noqa: E402
+from make_gameplay_scene import DOGS, ROOT, creature_model, image, labelled_button, obj, shape, text, ui, write  # noqa: E402
 
 MENU = "MenuManager:Menu"
 LEVELS = 15
@@ -23,8 +25,6 @@ GRID_COLUMNS = 5
 # The panels of the menu, in the order of the menu's panel indices.
 PANELS = ["MainPanel", "SocialPanel", "SettingsPanel", "DogSelection", "LevelSelection", "LoadingScreen",
           "ExitDialog", "Shop"]
-DOGS = [("Dog 0", [0.8, 0.6, 0.35]), ("Dog 1", [0.2, 0.2, 0.22]), ("Dog 2", [0.95, 0.9, 0.8]),
-        ("Dog 3", [0.6, 0.3, 0.15])]
 
 GREEN = (0.15, 0.45, 0.2, 0.92)
 DARK = (0.12, 0.14, 0.12, 0.9)
@@ -55,45 +55,46 @@ def dialog(name, title, size, children, backdrop=True, **keys):
 
 # --- the world: a dog in a clearing -------------------------------------------------------
 
-def menu_dog(name, colour, active):
-    """A standing dog, every part placed in the dog's own space (metres, +Z its nose)."""
-    dark = [c * 0.6 for c in colour] + [1]
-    coat = colour + [1]
-    parts = [
-        obj("Body", [shape("Capsule", coat)], position=[0, 0.7, 0], rotation=[90, 0, 0], scale=[0.5, 0.6, 0.5]),
-        obj("Neck", [shape("Capsule", coat)], position=[0, 0.88, 0.5], rotation=[35, 0, 0], scale=[0.26, 0.22, 0.26]),
-        obj("Head", [shape("Box", coat)], position=[0, 1.02, 0.68], scale=[0.32, 0.3, 0.34]),
-        obj("Snout", [shape("Box", dark)], position=[0, 0.95, 0.9], scale=[0.18, 0.15, 0.2]),
-        obj("Nose", [shape("Sphere", [0.05, 0.05, 0.05, 1])], position=[0, 0.99, 1.0], scale=[0.07, 0.06, 0.05]),
-        obj("Tail", [shape("Cylinder", dark)], position=[0, 0.9, -0.72], rotation=[-40, 0, 0], scale=[0.06, 0.2, 0.06]),
-    ]
-    parts += [obj("Ear %s" % side, [shape("Box", dark)], position=[x, 1.22, 0.62], scale=[0.08, 0.14, 0.05],
-                  rotation=[0, 0, r]) for side, x, r in (("L", -0.12, 12), ("R", 0.12, -12))]
-    parts += [obj("Leg %s" % side, [shape("Cylinder", dark)], position=[x, 0.3, z], scale=[0.11, 0.3, 0.11])
-              for side, x, z in (("FL", -0.15, 0.38), ("FR", 0.15, 0.38), ("BL", -0.15, -0.38), ("BR", 0.15, -0.38))]
-    return obj(name, [], [obj("Model", [], parts)], position=[1.3, 0, -1.2], rotation=[0, 215, 0], active=active)
+def menu_dog(name, model, active):
+    """The dog in the shop's order, idling where the menu's camera looks."""
+    return obj(name, [], [creature_model(model, {"type": "Animator", "controller": "anim/%s.controller.json" % model})],
+               position=[1.3, 0, -1.2], rotation=[0, 215, 0], active=active)
 
 
 def world():
-    rocks = [obj("Rock %d" % (i + 1), [shape("Box", [0.5, 0.48, 0.45, 1])], position=[x, s / 2, z], scale=[s, s, s],
-                 rotation=[0, 25 * i, 0]) for i, (x, z, s) in enumerate([(-3.5, 6, 1.2), (5.5, 8, 1.3), (3.0, 1.5, 0.45)])]
-    bushes = [obj("Bush %d" % (i + 1), [shape("Sphere", [0.2, 0.42, 0.18, 1])], position=[x, s * 0.35, z],
-                  scale=[s, s * 0.7, s]) for i, (x, z, s) in enumerate([(-1.5, 8, 2.2), (2.4, 9, 2.6), (7, 4, 2.0),
-                                                                         (-6, 3, 1.8), (0.6, 5, 1.0)])]
-    trees = []
-    for i, (x, z) in enumerate([(-7, 12), (-3, 14), (4, 15), (9, 11), (12, 16), (-11, 9)]):
-        trees.append(obj("Fir %d" % (i + 1), [], [
-            obj("Trunk", [shape("Cylinder", [0.35, 0.24, 0.14, 1])], position=[0, 0.8, 0], scale=[0.3, 0.8, 0.3]),
-            obj("Crown", [shape("Capsule", [0.12, 0.3, 0.14, 1])], position=[0, 3.0, 0], scale=[1.6, 1.9, 1.6]),
-        ], position=[x, 0, z]))
+    """A forest clearing: the forest's sky, its far hills on the horizon, trees, rocks
+    and grass round a patch of meadow."""
+    b = biomes.BIOMES["forest"]
+    g, sky = b["ground"], b["sky"]
+    colour, intensity, _ = b["sun"]
+    place = lambda name, v, x, z, yaw=0, size=1.0: obj("%s %d" % (name, v), [
+        {"type": "MeshRenderer", "model": "models/scenery/%s%d.glb" % (name, v)}], position=[x, 0, z],
+        rotation=[0, yaw, 0], scale=[size, size, size])
+    scenery = [place("Rock", 1 + i % 3, x, z, 25 * i, s) for i, (x, z, s) in
+               enumerate([(-3.5, 6, 1.2), (5.5, 8, 1.3), (3.0, 1.5, 0.45)])]
+    scenery += [place("Bush" if i % 3 else "BerryBush", 1 + i % 2 if i % 3 else 1, x, z, 40 * i, s) for i, (x, z, s) in
+                enumerate([(-1.5, 8, 1.4), (2.4, 9, 1.6), (7, 4, 1.3), (-6, 3, 1.2), (0.6, 5, 0.8)])]
+    scenery += [place("Fir" if i % 2 == 0 else "Broadleaf", 1 + i % 3, x, z, 33 * i) for i, (x, z) in
+                enumerate([(-7, 12), (-3, 14), (4, 15), (9, 11), (12, 16), (-11, 9), (-15, 18), (16, 21)])]
+    scenery += [place("GrassForest", 1 + i % 2, x, z, 50 * i) for i, (x, z) in
+                enumerate([(-2, 2), (2, 3), (-4, 5), (4.5, 1), (0, 7), (-6, -1), (6, 6), (-1, -2)])]
     return [
         obj("Main Camera", [{"type": "Camera", "fieldOfView": 50, "depth": 0}, {"type": "AudioListener"}],
             tag="MainCamera", position=[0, 1.7, -4.8], rotation=[9, 0, 0]),
-        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": [1, 0.95, 0.85, 1], "intensity": 1.1,
+        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": list(colour) + [1], "intensity": intensity,
                      "shadows": "Soft"}], rotation=[50, -30, 0]),
-        obj("Ground", [shape("Plane", [0.32, 0.52, 0.22, 1], castShadows=False)], scale=[6, 1, 6]),
-        obj("Scenery", children=rocks + bushes + trees),
-        obj("Dogs", children=[menu_dog(name, colour, i == 0) for i, (name, colour) in enumerate(DOGS)]),
+        obj("Sky", [{"type": "RenderSettings", "skyZenith": list(sky["zenith"]), "skyHorizon": list(sky["horizon"]),
+                     "skyGround": list(sky["ground"]), "ambientSky": list(sky["ambient_sky"]),
+                     "ambientGround": list(sky["ambient_ground"]), "fogDensity": sky["fog"], "exposure": sky["exposure"]}]),
+        obj("Ground", [shape("Plane", list(g["flat"]) + [1], castShadows=False)], scale=[12, 1, 12]),
+        obj("Far Hills", [{"type": "TerrainRenderer", "heightField": "terrain/forest_far.json",
+                           "size": [biomes.FAR, biomes.FAR_HEIGHT, biomes.FAR], "flatColor": list(g["flat"]),
+                           "slopeColor": list(g["slope"]), "steepColor": list(g["steep"]), "highColor": list(g["high"]),
+                           "highFrom": g["high_from"] - biomes.FAR_BASE, "highTo": g["high_to"] - biomes.FAR_BASE,
+                           "patchColor": list(g["patch"]), "patchAmount": g["patch_amount"], "detail": g["detail"]}],
+            position=[-biomes.FAR / 2, biomes.FAR_BASE - 0.05, -biomes.FAR / 2]),
+        obj("Scenery", children=scenery),
+        obj("Dogs", children=[menu_dog(name, model, i == 0) for i, (name, model) in enumerate(DOGS)]),
     ]
 
 
@@ -261,7 +262,7 @@ def scene():
 
 
 def main():
-    write(os.path.join(ROOT, "scenes", "Menu.json"), scene())
+    write(os.path.join(sys.argv[1] if len(sys.argv) > 1 else ROOT, "scenes", "Menu.json"), scene())
 
 
 if __name__ == "__main__":
