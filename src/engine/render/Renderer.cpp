@@ -60,6 +60,8 @@ struct DrawItem {
     int bones;        // skinned: the first of its kMaxBones matrices in the palette; -1 otherwise
 };
 
+static_assert(shaders::kMaxBones >= Model::kMaxJoints, "every skin a model may hold fits the bone palette");
+
 // Skinned meshes bend beyond their rest pose's sphere; this much margin keeps a
 // running animal's legs from being culled while still on screen.
 constexpr float kSkinnedBoundsMargin = 1.5f;
