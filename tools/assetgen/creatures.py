@@ -89,14 +89,14 @@ class Creature:
             side = 1 if leg[1] == "l" else -1
             if leg[0] == "f":
                 top = np.array([side * 0.55 * gw, self.yc - 0.2 * gd, self.zf - 0.25 * gd])
-                shape = {"paw": ((-0.13, 0.53), (0.02, 0.16), (0.05, 0.0)),
-                         "hoof": ((-0.1, 0.55), (0.01, 0.17), (0.0, 0.0)),
-                         "pad": ((-0.06, 0.52), (0.0, 0.12), (0.02, 0.0))}[kind]
+                shape = {"paw": ((-0.16, 0.53), (0.02, 0.16), (0.05, 0.0)),
+                         "hoof": ((-0.14, 0.55), (0.01, 0.17), (0.0, 0.0)),
+                         "pad": ((-0.1, 0.52), (0.0, 0.12), (0.02, 0.0))}[kind]
             else:
                 top = np.array([side * 0.6 * gw * rump, self.yr - 0.05 * gd, self.zr + 0.45 * gd * rump])
                 shape = {"paw": ((0.18, 0.56), (-0.13, 0.27), (-0.06, 0.0)),
                          "hoof": ((0.16, 0.58), (-0.13, 0.28), (-0.08, 0.0)),
-                         "pad": ((0.08, 0.53), (-0.05, 0.13), (0.02, 0.0))}[kind]
+                         "pad": ((0.12, 0.53), (-0.06, 0.13), (0.02, 0.0))}[kind]
             h = top[1]
             joints = [top] + [np.array([top[0], y * h, top[2] + z * h]) for z, y in shape]
             r["leg_%s_upper" % leg], r["leg_%s_lower" % leg], r["leg_%s_foot" % leg] = joints[:3]

@@ -13,15 +13,15 @@ import math
 
 import numpy as np
 
-from .skeleton import LEGS, Pose, qmul, rx, ry, rz
+from .skeleton import LEGS, Pose, qmul, qrot, rx, ry, rz
 
 # Stride length against the leg's length, and the share of the stride a foot is
 # on the ground: walks overlap their feet, gallops fly.
 GAITS = {
     #          k    duty  phases of (fl, fr, bl, br)
-    "walk": (1.5, 0.62, (0.25, 0.75, 0.0, 0.5)),
-    "trot": (2.1, 0.42, (0.0, 0.5, 0.5, 0.0)),
-    "amble": (1.5, 0.55, (0.25, 0.75, 0.0, 0.5)),
+    "walk": (1.2, 0.56, (0.25, 0.75, 0.0, 0.5)),
+    "trot": (1.7, 0.4, (0.0, 0.5, 0.5, 0.0)),
+    "amble": (1.15, 0.5, (0.25, 0.75, 0.0, 0.5)),
     "gallop": (5.0, 0.2, (0.55, 0.45, 0.0, 0.1)),
 }
 
@@ -64,7 +64,7 @@ class Clips:
         L = self.leg_len
         period = k * L / speed
         fast = kind == "gallop"
-        p = self.pose(period, 60 if period < 0.6 else 30)
+        p = self.pose(period, 60)
         t = p.t
         w = 2 * math.pi * t / period
         stance = speed * duty * period
@@ -72,8 +72,8 @@ class Clips:
         # The body rises and falls twice a stride at a walk or trot, once at a gallop.
         if fast:
             p.shift("root", np.stack([0 * t, -0.05 * L + 0.06 * L * np.sin(w - 0.6), 0 * t], 1))
-            p.turn("pelvis", rx(5 * np.sin(w + 0.4)))
-            p.turn("chest", rx(-9 * np.sin(w + 0.4)))
+            p.turn("pelvis", rx(4 * np.sin(w + 0.4)))
+            p.turn("chest", rx(-5 * np.sin(w + 0.4)))
             p.turn("neck", rx(6 * np.sin(w - 0.8)))
             p.turn("tail_1", rx(-18 + 10 * np.sin(w)))
             p.turn("tail_2", rx(8 * np.sin(w - 0.6)))
@@ -83,14 +83,14 @@ class Clips:
             p.shift("root", np.stack([0 * t, -0.025 * L + 0.012 * L * np.cos(2 * w), 0 * t], 1))
             p.turn("neck", rx(3 * np.cos(2 * w)))
             p.turn("head", rx(-2 * np.cos(2 * w)))
-            p.turn("chest", ry(2.5 * np.sin(w)))
-            p.turn("pelvis", ry(-2.5 * np.sin(w)))
+            # The head swings a little with the stride (the legs' bones stay in their plane).
+            p.turn("neck", ry(3 * np.sin(w)))
             p.turn("tail_1", ry(12 * np.sin(w)))
             p.turn("tail_2", ry(8 * np.sin(w - 0.7)))
         if "trunk" in self.d["features"]:
             for i in range(1, 5):
                 p.turn("trunk_%d" % i, rx(4 * np.sin(w - 0.5 * i)) if not fast else rx(-6 + 5 * np.sin(w - 0.5 * i)))
-        worst = 0.0
+        steps = []
         for leg, phase in zip(LEGS, phases):
             u = (t / period + phase) % 1.0
             on = u < duty
@@ -106,19 +106,31 @@ class Clips:
             pitch = np.where(on, 25 * smooth((s_on - 0.6) / 0.4),
                              25 + (fold - 25) * smooth(s_off / 0.3) - (fold + 10) * smooth((s_off - 0.35) / 0.5))
             pitch = np.where(on, pitch, np.minimum(pitch, fold))
-            p.place_leg(leg, contact, pitch)
-            worst = max(worst, self._slip(p, leg, contact, on))
-        self.slide[name] = worst
+            steps.append((leg, contact, pitch, on))
+        # Where a foot on the ground is out of the leg's reach, the body sinks until
+        # it is not: a few rounds settle it.
+        for _ in range(6):
+            short = np.zeros(len(t))
+            for leg, contact, pitch, on in steps:
+                p.place_leg(leg, contact, pitch)
+                miss = self._miss(p, leg, contact)
+                short = np.maximum(short, np.where(on, miss, 0.0))
+            if short.max() < 5e-4:
+                break
+            # Spread each dip over its neighbours, so that the body does not jolt.
+            kernel = np.array([0.25, 0.5, 1.0, 0.5, 0.25])
+            padded = np.concatenate([short[-3:-1], short, short[1:3]])  # the clip loops: first and last keys agree
+            dip = np.array([np.max(padded[k:k + 5] * kernel) for k in range(len(t))])
+            p.shift("root", np.stack([0 * t, -1.1 * dip, 0 * t], 1))
+        self.slide[name] = max(float(np.where(on, self._miss(p, leg, contact), 0).max()) for leg, contact, _, on in steps)
         return p
 
-    def _slip(self, p, leg, contact, on):
-        """How far the placed paw misses its target while on the ground."""
+    def _miss(self, p, leg, contact):
+        """How far the placed paw is from where it was asked to be, at each key."""
         wp, wr = p.world()
-        from .skeleton import qrot
         foot = self.sk.index["leg_%s_foot" % leg]
         tip = wp[:, foot] + qrot(wr[:, foot], self.sk.tips["leg_%s_foot" % leg])
-        miss = np.linalg.norm(tip - contact, axis=1)
-        return float(miss[on].max()) if on.any() else 0.0
+        return np.linalg.norm(tip - contact, axis=1)
 
     # --- standing still ------------------------------------------------------------------
 
@@ -201,7 +213,6 @@ class Clips:
         # The hind paws stay; the fore paws follow the chest up and paw the air.
         self.plant(p, ("bl", "br"))
         wp, wr = p.world()
-        from .skeleton import qrot
         for leg in ("fl", "fr"):
             up_leg = self.sk.index["leg_%s_upper" % leg]
             parent = self.sk.parent[up_leg]
@@ -233,7 +244,6 @@ class Clips:
         for ear in ("ear_l", "ear_r"):
             p.turn(ear, rx(-35 * (air + land)))
         wp, wr = p.world()
-        from .skeleton import qrot
         for leg in LEGS:
             up_leg = self.sk.index["leg_%s_upper" % leg]
             parent = self.sk.parent[up_leg]
