@@ -147,7 +147,7 @@ def remains(kind):
     """The dead body that takes the animal's pose bone by bone and then falls."""
     clip = "models/%sRemains.glb#death" % kind
     return obj("%s Remains" % kind, [], [creature_model(kind + "Remains", {
-        "type": "Animation", "clip": clip, "wrapMode": "ClampForever", "playAutomatically": True})],
+        "type": "Animation", "clip": clip, "wrapMode": "ClampForever", "playAutomatically": True, "fadeIn": 0.3})],
         tag="Untagged", layer="Default")
 
 
