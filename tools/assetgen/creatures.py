@@ -145,7 +145,7 @@ class Creature:
         if "crest" in f:
             self._ridge(0.06 * self.d["height"], "crest", up_to=0.95)
         if "bristles" in f:
-            self._ridge(0.09 * self.d["height"], "bristles", up_to=0.5)
+            self._ridge(0.05 * self.d["height"], "bristles", up_to=0.5)
         if "beard" in f:
             chin = self.head_at(0.95, -0.75 * self.hh)
             self.add(cone(chin, chin + np.array([0, -0.12, -0.02]), (0.025, 0.04), 5), "beard", [("jaw", 1.0)])
@@ -397,7 +397,7 @@ class Creature:
 
     def _rhino_horns(self):
         hl, hh, sf = self.hl, self.hh, self.sf
-        for at, length, radius, lean in ((0.9, 0.42 * hl, 0.1 * hl, 0.25), (0.66, 0.22 * hl, 0.08 * hl, 0.1)):
+        for at, length, radius, lean in ((0.9, 0.62 * hl, 0.12 * hl, 0.35), (0.66, 0.28 * hl, 0.09 * hl, 0.1)):
             base = self.head_at(at, (-0.4 * (1 - sf) + 0.6 * sf) * hh)
             tip = base + (self.up * 1.0 + self.fwd * lean) / np.linalg.norm(self.up + self.fwd * lean) * length
             self.add(cone(base, tip, (radius, radius * 1.2), 6, bend=-self.fwd * 0.12 * length, steps=3),
@@ -462,7 +462,7 @@ class Creature:
 
     def _fangs(self):
         hh, hw, sf = self.hh, self.hw, self.sf
-        size = 0.22 * sf * hh + 0.004
+        size = min(0.22 * sf * hh + 0.004, 0.012 * self.d["height"] / 0.7)
         for side in (1, -1):
             top = self.head_at(0.9, -0.44 * (1 - sf) * hh - 0.55 * sf * hh, side * 0.45 * sf * hw)
             self.add(cone(top, top - self.up * 2.2 * size, (size * 0.6, size * 0.6), 4), "teeth", [("head", 1.0)])
