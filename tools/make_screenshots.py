@@ -6,7 +6,7 @@ drawn by build/hound through SDL's off-screen driver.
     /usr/bin/python3 tools/make_screenshots.py [out_dir] [only]   (default /tmp/hound-shots)
 
 animal-<Kind>.png   each animal beside the first dog
-dog-<Name>-behind.png, dog-<Name>-side.png   each dog as the follow camera sees it, and side on
+dog-<Name>-behind.png, dog-<Name>-side.png   each dog running away from the camera, and side on
 fight.png           the dog biting a wolf that bites back
 land-<land>.png     each land from behind the dog at a level's start
 
@@ -78,11 +78,11 @@ def shots():
         level = 1
         x, z = spot(level)
         y = game.ground("forest", x, z)
-        # As in play: the follow camera 7 m behind and 3.2 m up, looking down 14 degrees.
+        # Running away from the camera, a little closer than the follow camera's mount (7 m back, 3.2 m up).
         behind = [creature(dog, "run", x, z, 0, level)]
         out.append(("dog-%s-behind" % dog, stage(level, behind, game.obj(
-            "Camera", [{"type": "Camera", "fieldOfView": 60, "depth": 0}], tag="MainCamera",
-            position=[x, y + 3.2, z - 7], rotation=[14, 0, 0]))))
+            "Camera", [{"type": "Camera", "fieldOfView": 50, "depth": 0}], tag="MainCamera",
+            position=[x, y + 2.0, z - 4.2], rotation=[16, 0, 0]))))
         side = [creature(dog, "idle", x, z, 90, level)]
         out.append(("dog-%s-side" % dog, stage(level, side, camera((x + 0.3, y + 0.9, z - 2.6), (x + 0.3, y + 0.5, z)))))
     level = 1
