@@ -36,7 +36,10 @@ def write_json(path, data):
 
 def dog_controller(name):
     """The dog's animator: the parameters the game's code sets, locomotion blended by
-    "magnitude" (the stick's deflection), the attacks and the flinch."""
+    "magnitude" (the stick's deflection, which sets the speed as a share of the run
+    speed: the walk plays alone at its share), the attacks and the flinch."""
+    d = species.describe(name, species.DOGS)
+    walk_share = round(d["walk"] / d["speed"], 3)
     trig = lambda n: {"name": n, "type": "trigger"}
     when = lambda p: [{"parameter": p}]
     back = lambda state, fade=0.15: {"from": state, "to": "Move", "exitTime": 1, "duration": fade}
@@ -48,9 +51,8 @@ def dog_controller(name):
                        trig("Attack"), trig("Attackanim1"), trig("SPAttack"), trig("hit"), trig("dogdeath")],
         "entry": "Move",
         "states": [
-            # The walk's stride fits 30 % of the run speed, the deflection at which it plays alone.
             {"name": "Move", "loop": True, "blend": {"parameter": "magnitude", "motions": [
-                {"clip": "idle", "threshold": 0}, {"clip": "walk", "threshold": WALK_SHARE},
+                {"clip": "idle", "threshold": 0}, {"clip": "walk", "threshold": walk_share},
                 {"clip": "run", "threshold": 1}]}},
             {"name": "Sleep", "clip": "sleep", "loop": True},
             {"name": "Eat", "clip": "eat", "loop": True},
@@ -76,10 +78,6 @@ def dog_controller(name):
             {"from": "Eat", "to": "Move", "conditions": [{"parameter": "isEating", "value": False}], "duration": 0.3},
         ],
     }
-
-
-# The stick's deflection at which the dog walks: its walking speed against its run speed.
-WALK_SHARE = 0.3
 
 
 def camshake_controller():

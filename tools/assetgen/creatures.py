@@ -120,7 +120,7 @@ class Creature:
         return part
 
     def _body(self):
-        d, f = self.d, self.d["features"]
+        f = self.d["features"]
         self._torso()
         self._neck()
         self._head()
@@ -389,8 +389,9 @@ class Creature:
             k = np.linspace(0, 1, 6)
             ang = np.radians(70 - 150 * k)
             R = 0.17
-            c = base + np.stack([side * 0.07 * k, R * (np.sin(np.radians(70)) - 0) * 0 + R * np.sin(ang) - R * np.sin(np.radians(70)),
-                                 R * np.cos(ang) - R * np.cos(np.radians(70)) - 0.02], 1)
+            # An arc sweeping up and back over the neck, spreading a little.
+            c = base + np.stack([side * 0.07 * k, R * (np.sin(ang) - np.sin(np.radians(70))),
+                                 R * (np.cos(ang) - np.cos(np.radians(70))) - 0.02], 1)
             c[:, 1] += 0.1 * k * (1 - k) * 2
             rad = 0.03 * (1 - 0.85 * k)
             self.add(tube(c, np.stack([rad, rad], 1), 5), "horn", [("head", 1.0)])
@@ -403,14 +404,16 @@ class Creature:
             self.add(cone(base, tip, (radius, radius * 1.2), 6, bend=-self.fwd * 0.12 * length, steps=3),
                      "horn", [("head", 1.0)])
 
-    def _tusks(self, length, radius, direction, at=None):
+    def _tusks(self, length, radius, sweep, at=None):
+        """Tusks from the sides of the mouth, down and forward out of it, then swept up
+        and forward by `sweep` (x unused, y up, z forward) of their length."""
         hh, hw = self.hh, self.hw
         s_at = self.s_stop + 0.15 if at is None else at
         for side in (1, -1):
             base = self.head_at(s_at, -0.5 * hh * (1 - self.sf) - 0.45 * self.sf * hh, side * 0.5 * self.sf * hw)
-            dirn = self.fwd * 0.75 + np.array([0.12 * side, 0, 0]) + np.array(direction) * 0 + np.array([0, -0.45, 0])
+            dirn = self.fwd * 0.75 + np.array([0.12 * side, -0.45, 0])
             dirn /= np.linalg.norm(dirn)
-            tip = base + dirn * length + np.array([0, direction[1], direction[2]]) * length * 0.9
+            tip = base + dirn * length + np.array([0, sweep[1], sweep[2]]) * length * 0.9
             self.add(cone(base, tip, (radius, radius), 6, bend=np.array([0, -0.15, 0]) * length, steps=4),
                      "tusk", [("head", 1.0)])
 
@@ -492,8 +495,6 @@ class Creature:
             if region == "ear":
                 inner = np.einsum("ij,j->i", n, self.fwd) > 0.35
                 col[inner] = c["inner_ear"]
-            if region == "leg" and self.d["features"] and "wool" in self.d["features"]:
-                col[:] = c["coat"]
             furry = region in ("torso", "neck", "head", "jaw", "leg", "tail", "trunk")
             if "belly" in patterns and region in ("torso", "neck", "jaw"):
                 col[n[:, 1] < -0.35] = c["belly"]
@@ -610,6 +611,5 @@ class Creature:
             "legs": (float(2 * self.gw * 0.95), float(self.centre_y(0.0) - self.gd * 0.6),
                      float(self.tip["fl"][2] - self.tip["bl"][2] + 4 * self.d["leg"])),
             "legs_z": float((self.tip["fl"][2] + self.tip["bl"][2]) / 2),
-            "mouth": [float(v) for v in self.head_at(1.0, -0.5 * self.hh)],
-            "height": float(self.d["height"]), "width": float(2 * self.gw),
+            "mouth": [float(v) for v in self.head_at(1.0, -0.5 * self.hh)], "width": float(2 * self.gw),
         }

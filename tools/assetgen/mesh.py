@@ -51,12 +51,6 @@ class Part:
         self.verts = self.verts + np.asarray(offset, dtype=np.float64)
         return self
 
-    def mirrored_x(self):
-        """The same part on the other side (x negated); the faces keep facing out."""
-        p = Part(self.verts * np.array([-1.0, 1.0, 1.0]), self.tris[:, ::-1], self.u, self.a)
-        p.colors = self.colors.copy()
-        return p
-
 
 def _orient(part, inside):
     """Turns every face whose normal points toward `inside(face centres)` (points
@@ -228,10 +222,6 @@ class FlatMesh:
     def __init__(self, positions, normals, colors, joints=None, weights=None):
         self.positions, self.normals, self.colors = positions, normals, colors
         self.joints, self.weights = joints, weights
-
-    @property
-    def triangles(self):
-        return len(self.positions) // 3
 
 
 def flatten(parts, bones=None):

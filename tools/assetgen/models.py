@@ -1,7 +1,5 @@
 """Writes models: a creature (skeleton, skinned body, clips) or a piece of scenery
 (one or more static meshes) as a .glb."""
-import numpy as np
-
 from .gltf import Glb
 from .mesh import flatten
 
@@ -38,12 +36,3 @@ def scenery_glb(meshes, double_sided=False, blend=False, color=(1, 1, 1, 1)):
     g.scene(roots)
     return g
 
-
-def triangles(g):
-    return sum(g.gltf["accessors"][p["indices"]]["count"] // 3
-               for m in g.gltf.get("meshes", []) for p in m["primitives"])
-
-
-def bounds(parts):
-    v = np.concatenate([p.verts for p in parts])
-    return v.min(axis=0), v.max(axis=0)

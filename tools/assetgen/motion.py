@@ -47,8 +47,6 @@ class Clips:
         self.d = creature.d
         self.tips = {leg: creature.tip[leg] for leg in LEGS}
         self.leg_len = float(np.mean([creature.rest["leg_%s_upper" % leg][1] for leg in LEGS]))
-        self.H = self.d["height"]
-        self.slide = {}  # clip -> the worst paw slip on the ground (m), to check the gaits
 
     def pose(self, length, fps=30):
         return Pose(self.sk, frames(length, fps))
@@ -59,7 +57,7 @@ class Clips:
 
     # --- gaits -------------------------------------------------------------------------------
 
-    def gait(self, name, speed, kind):
+    def gait(self, speed, kind):
         k, duty, phases = GAITS[kind]
         L = self.leg_len
         period = k * L / speed
@@ -122,7 +120,6 @@ class Clips:
             padded = np.concatenate([short[-3:-1], short, short[1:3]])  # the clip loops: first and last keys agree
             dip = np.array([np.max(padded[k:k + 5] * kernel) for k in range(len(t))])
             p.shift("root", np.stack([0 * t, -1.1 * dip, 0 * t], 1))
-        self.slide[name] = max(float(np.where(on, self._miss(p, leg, contact), 0).max()) for leg, contact, _, on in steps)
         return p
 
     def _miss(self, p, leg, contact):
@@ -359,16 +356,16 @@ class Clips:
 
     def dog(self):
         d = self.d
-        return [("idle", self.idle(True)), ("walk", self.gait("walk", d["walk"], "trot")),
-                ("run", self.gait("run", d["speed"], "gallop")), ("attack", self.bite()),
+        return [("idle", self.idle(True)), ("walk", self.gait(d["walk"], "trot")),
+                ("run", self.gait(d["speed"], "gallop")), ("attack", self.bite()),
                 ("attack2", self.bite(0.65, 0.1, shake=True)), ("spattack", self.pounce()), ("eat", self.eat()),
                 ("hit", self.hit()), ("death", self.death()), ("sleep", self.sleep())]
 
     def animal(self):
         d = self.d
         run = "amble" if "trunk" in d["features"] else "gallop"
-        return [("idle", self.idle(False)), ("walk", self.gait("walk", d["walk"], "walk")),
-                ("run", self.gait("run", d["speed"], run)), ("attack", self.attack())]
+        return [("idle", self.idle(False)), ("walk", self.gait(d["walk"], "walk")),
+                ("run", self.gait(d["speed"], run)), ("attack", self.attack())]
 
     def remains(self):
         return [("death", self.death())]

@@ -45,10 +45,6 @@ class Skeleton:
         p = self.parent[i]
         return self.rest[i] - (self.rest[p] if p >= 0 else 0)
 
-    def children(self, name):
-        i = self.index[name]
-        return [self.names[k] for k, p in enumerate(self.parent) if p == i]
-
 
 # --- quaternions ---------------------------------------------------------------------------
 
