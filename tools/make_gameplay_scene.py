@@ -4,11 +4,13 @@ names (assets/templates/), from the tables below.
 
     /usr/bin/python3 tools/make_gameplay_scene.py [assets_dir]   (default assets)
 
-The scene holds the fifteen levels (one active at a time), the four dogs, their
-follow cameras, the level's director and set-up, and the HUD. The dogs and animals
-are the models of tools/make_models.py, their colliders and ray points fitted to
-each body (tools/assetgen/fitting.py). Needs numpy (the bodies are measured); the
-output is the same on every run.
+The scene holds the fifteen levels (one active at a time) with their lands,
+intros, ambient creatures and breakable props, the four dogs, the dogs' follow
+rig and look camera, the level's director and set-up, and the HUD. The dogs and
+animals are the models of tools/make_models.py, their colliders and ray points
+fitted to each body (tools/assetgen/fitting.py); the lands are those of
+tools/assetgen/biomes.py. Needs numpy (the bodies are measured); the output is
+the same on every run.
 """
 import json
 import math
@@ -16,16 +18,40 @@ import os
 import random
 import sys
 
+import numpy as np
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from assetgen import biomes, fitting, species  # noqa: E402
-from assetgen.scenery import CATALOGUE, extent  # noqa: E402
+from assetgen.scenery import CATALOGUE, build, extent  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 KINDS = list(species.ANIMALS)  # the animal tags, in the order the game tests them
 
+# Metres within which an animal wakes and hunts the dog.
+ACTIVATION_DISTANCE = 30
+
+
+def land_of(n):
+    """Levels 1 and 3 are in the forest, 2 on a farm; from 4 on the lands take turns."""
+    return {1: "forest", 2: "farm", 3: "forest"}.get(n, ("snow", "savanna", "farm", "forest")[(n - 4) % 4])
+
+
+def ground(land, x, z):
+    """The height of the land's ground at (x, z)."""
+    return round(float(biomes.height(land, x, z)), 3)
+
+
+def start_point(n):
+    """Where the dog starts level n (x, y, z): a little above the ground, so that it
+    settles onto it."""
+    x, z = n - 8, -6
+    return (x, round(ground(land_of(n), x, z) + 0.3, 3), z)
+
+
 # Level n: its animals (kind, x, z) and its food (x, z). Level 1 teaches the bite,
-# level 2 the special attack; later levels bring more and bigger animals.
+# level 2 the special attack; later levels bring more and bigger animals, each
+# placed beyond its activation distance from the dog's start.
 LEVELS = {
     1: ([("Wolf", 18, 22), ("Boar", -22, 26), ("Sheep", 4, 34), ("Stag", 30, -10)], [(-8, 10), (12, -6)]),
     2: ([("Wolf", 16, 28), ("Pig", -20, 24), ("Sheep", 0, 36)], [(-6, 12), (10, -8)]),
@@ -34,17 +60,43 @@ LEVELS = {
 for n in range(4, 16):
     kinds = ["Wolf", "Boar", "Bear", "Sheep", "Pig", "Zebra", "Lion", "Elephant"]
     picks = [kinds[(n + i * 3) % len(kinds)] for i in range(3 + n // 5)]
+    sx, _, sz = start_point(n)
     animals = []
     for i, kind in enumerate(picks):
-        a = math.radians(35 + i * 360 / len(picks) + n * 17)
-        r = 22 + (i * 7 + n) % 14
-        animals.append((kind, round(r * math.sin(a), 1), round(r * math.cos(a), 1)))
+        a = math.radians(295 + i * 360 / len(picks) + n * 17)
+        r = ACTIVATION_DISTANCE + 4 + (i * 7 + n) % 12
+        animals.append((kind, round(sx + r * math.sin(a), 1), round(sz + r * math.cos(a), 1)))
     food = [(round(12 * math.sin(n + k), 1), round(12 * math.cos(n + k), 1)) for k in range(2)]
     LEVELS[n] = (animals, food)
+
+# The kinds whose census decides whether a level is cleared, in the director's order.
+COUNTED = ["Wolf", "Boar", "Bear", "Sheep", "Pig", "Zebra", "Lion", "Elephant"]
+PLURALS = {"Wolf": "wolves", "Sheep": "sheep"}
+
+
+def instruction(n):
+    """What level n asks of the player: the counted animals it holds, and the
+    attack the first two levels teach."""
+    counts = {}
+    for kind, _, _ in LEVELS[n][0]:
+        if kind in COUNTED:
+            counts[kind] = counts.get(kind, 0) + 1
+    names = ["%d %s" % (c, kind.lower() if c == 1 else PLURALS.get(kind, kind.lower() + "s"))
+             for kind, c in sorted(counts.items(), key=lambda kc: COUNTED.index(kc[0]))]
+    hunt = names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
+    teach = {1: " Get close and BITE them.", 2: " Leap at them with your SPECIAL attack."}.get(n, "")
+    return "Hunt %s.%s Eat meat to keep your energy up." % (hunt, teach)
+
 
 OBSTACLES = [(-12, 16, 2.0), (10, 12, 1.5), (24, 30, 2.5), (-30, -4, 2.0), (6, -18, 1.8), (-16, -24, 2.2)]
 DOGS = [("Dog %d" % i, model) for i, model in enumerate(species.DOGS)]  # in the shop's order
 GROUND = int(biomes.PLAY)  # metres across each level's ground
+# Invisible walls just inside the ground's edge keep the dog and the animals on it.
+# The ground climbs into hills there, so each wall reaches from below the ground
+# to well above the highest ground along it, and above the biggest animal.
+WALL_INSET = 1     # metres from the ground's edge to a wall's inner face
+WALL_THICKNESS = 1
+WALL_HEIGHT = 8    # metres above the highest ground along the wall
 
 
 def obj(name, components=None, children=None, **keys):
@@ -78,11 +130,15 @@ def text(words, size=28, align="MiddleCenter", colour=(1, 1, 1, 1)):
     return {"type": "Text", "text": words, "fontSize": size, "alignment": align, "color": list(colour)}
 
 
-def button(target, method, arg=None):
-    call = {"target": target, "method": method}
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
     if arg is not None:
-        call["arg"] = arg
-    return {"type": "Button", "onClick": [call]}
+        c["arg"] = arg
+    return c
+
+
+def button(target, method, arg=None):
+    return {"type": "Button", "onClick": [call(target, method, arg)]}
 
 
 def ui(name, amin, amax, pos=(0, 0), size=(0, 0), components=(), children=None, **keys):
@@ -118,7 +174,8 @@ def animal(kind, name, x, z, level):
          "radius": fit["agent"]["radius"], "height": fit["agent"]["height"], "updatePosition": False,
          "updateRotation": False},
         {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/%s_attack.ogg" % kind.lower()},
-        {"type": "Animal_attack", "attackDist": fit["attackDist"], "ActivationDistance": 30, "localSpeed": fit["speed"],
+        {"type": "Animal_attack", "attackDist": fit["attackDist"], "ActivationDistance": ACTIVATION_DISTANCE,
+         "localSpeed": fit["speed"],
          "model": path + "/Model:Transform", "animalForDist": path + ":Transform", "RayCube": path + "/RayCube:Transform",
          "moveAnim": clip("run"), "attackAnim": clip("attack"), "idleAnim": clip("idle"),
          "attackclip": "sounds/%s_attack.ogg" % kind.lower(), "deathclip": "sounds/death.ogg",
@@ -151,15 +208,218 @@ def remains(kind):
         tag="Untagged", layer="Default")
 
 
+# --- ambient life, breakable props and the sky ----------------------------------------
+# Patrollers (birds between treetops, butterflies among flowers, a fish in a pond)
+# are not hunted: untagged, no collider, no navigation agent; their body only
+# carries them, with gravity off. Crates and fences break when struck hard.
+
+WOOD, DARK_WOOD = [0.62, 0.45, 0.26, 1], [0.45, 0.31, 0.17, 1]
+PROPS = {"Crate": "templates/Crate.json", "Fence": "templates/Fence.json"}
+
+
+def tree(i, land):
+    """The kind and variant of the level's tree i, which grows at TREES[i]."""
+    kinds = biomes.BIOMES[land]["trees"]
+    return kinds[i % len(kinds)], 1 + i % 3
+
+
+TREE_SINK, TREE_YAW = 0.1, 37  # metres a tree stands sunk into the ground; degrees it turns per index
+
+
+def tree_top(i, land):
+    """The top of the crown of tree i, where a bird perches: the middle of the model's
+    highest 30 cm, turned and placed as the tree stands."""
+    kind, variant = tree(i, land)
+    v = np.concatenate([p.verts for p in build(kind, variant)])
+    top = v[:, 1].max()
+    crown = v[v[:, 1] > top - 0.3]
+    cx, cz = float(crown[:, 0].mean()), float(crown[:, 2].mean())
+    yaw = math.radians(TREE_YAW * i)
+    x, z = TREES[i]
+    return [round(x + cx * math.cos(yaw) + cz * math.sin(yaw), 2),
+            round(ground(land, x, z) - TREE_SINK + float(top) + 0.05, 2),
+            round(z - cx * math.sin(yaw) + cz * math.cos(yaw), 2)]
+
+
+def taken(n):
+    """(x, z, clearance) of everything a prop or a flower bed must keep clear of."""
+    animals, food = LEVELS[n]
+    spots = [(x, z, 3.0) for _, x, z in animals] + [(x, z, 2.5) for x, z in food]
+    spots += [(x, z, s + 1.5) for x, z, s in OBSTACLES] + [(x, z, 2.5) for x, z in TREES]
+    spots += [(x, z, r + 1.0) for x, z, r in biomes.BIOMES[land_of(n)]["ponds"]]
+    sx, _, sz = start_point(n)
+    spots.append((sx, sz, 3.0))  # the dog's start
+    return spots
+
+
+def clear_spot(n, candidates, radius, also=()):
+    """The first of `candidates`, else of a spiral round the first, that keeps clear of
+    what the level holds by `radius` metres beyond each thing's own clearance."""
+    x0, z0 = candidates[0]
+    spiral = [(round(x0 + r * math.sin(math.radians(a)), 1), round(z0 + r * math.cos(math.radians(a)), 1))
+              for r in range(2, 16) for a in range(0, 360, 30)]
+    for x, z in list(candidates) + spiral:
+        if all(math.hypot(x - ox, z - oz) >= radius + r for ox, oz, r in list(taken(n)) + list(also)):
+            return x, z
+    raise ValueError("level %d: no clear place near %s" % (n, candidates[0]))
+
+
+def breakable(name, collider, pieces, mass):
+    """A prop of `pieces` (name, shape, position, rotation, scale, colour) that shatters."""
+    return obj(name, [
+        {"type": "Rigidbody", "mass": mass, "constraints": ["FreezeRotationX", "FreezeRotationZ"]},
+        collider,
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/break.ogg"},
+        {"type": "breakableObject", "pieces": [p[0] for p in pieces], "breakParticles": "Splinters"},
+    ], [obj(pn, [shape(kind, colour)], position=pos, rotation=rot, scale=sc) for pn, kind, pos, rot, sc, colour in pieces]
+       + [obj("Splinters", [{"type": "ParticleSystem", "looping": False, "duration": 0.4, "startLifetime": 1.2,
+                             "startSpeed": 3, "startSize": 0.12, "startColor": WOOD, "gravityModifier": 1,
+                             "maxParticles": 40, "rateOverTime": 0, "shape": "Hemisphere", "radius": 0.4,
+                             "bursts": [{"time": 0, "count": 24}]}], position=[0, 0.5, 0])],
+       tag="Untagged", layer="Default")
+
+
+def crate():
+    # A 1 m crate standing on its origin: four walls and a lid that sits between them.
+    # Light, so that a running dog is still faster than the break speed as it hits.
+    walls = [("Crate Wall L", [-0.45, 0.5, 0], [0.1, 1, 1]), ("Crate Wall R", [0.45, 0.5, 0], [0.1, 1, 1]),
+             ("Crate Wall F", [0, 0.5, 0.45], [0.8, 1, 0.1]), ("Crate Wall B", [0, 0.5, -0.45], [0.8, 1, 0.1])]
+    pieces = [(nm, "Box", pos, [0, 0, 0], sc, WOOD) for nm, pos, sc in walls]
+    pieces.append(("Crate Lid", "Box", [0, 0.93, 0], [0, 0, 0], [0.78, 0.1, 0.78], DARK_WOOD))
+    return breakable("Crate", {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}, pieces, 3)
+
+
+def fence():
+    # A 2.4 m section along X: two posts and two rails between them.
+    pieces = [("Fence Post L", "Box", [-1.1, 0.55, 0], [0, 0, 0], [0.12, 1.1, 0.12], DARK_WOOD),
+              ("Fence Post R", "Box", [1.1, 0.55, 0], [0, 0, 0], [0.12, 1.1, 0.12], DARK_WOOD),
+              ("Fence Rail Top", "Box", [0, 0.85, 0], [0, 0, 0], [2.08, 0.12, 0.06], WOOD),
+              ("Fence Rail Low", "Box", [0, 0.4, 0], [0, 0, 0], [2.08, 0.12, 0.06], WOOD)]
+    return breakable("Fence", {"type": "BoxCollider", "center": [0, 0.55, 0], "size": [2.32, 1.1, 0.15]},
+                     pieces, 4)
+
+
+def props(n):
+    """Two crates and a fence near the dog's start, where it runs first."""
+    sx, out, placed = n - 8, [], []
+    for k, (kind, offsets) in enumerate((("Crate", [(4, 0), (5, 3), (-5, 1)]), ("Crate", [(-4, 3), (-6, 6), (3, 6)]),
+                                          ("Fence", [(1, 9), (-2, 11), (4, 12)]))):
+        x, z = clear_spot(n, [(sx + dx, dz) for dx, dz in offsets], 1.5, placed)
+        placed.append((x, z, 1.5))
+        out.append({"template": PROPS[kind], "name": "%s %d" % (kind, k + 1),
+                    "position": [x, ground(land_of(n), x, z), z], "rotation": [0, (17 * n + 40 * k) % 90, 0]})
+    return out
+
+
+def patroller(name, parts, points, at, speed, mass=0.2):
+    return obj(name, [{"type": "Rigidbody", "mass": mass},
+                      {"type": "PatrolBehavior", "patrolWalkSpeed": speed, "patrolPoints": points}],
+               [obj("Model", children=parts)], position=at)
+
+
+def bird_parts(colour):
+    wing = [c * 0.8 for c in colour[:3]] + [1]
+    return [obj("Body", [shape("Sphere", colour)], scale=[0.22, 0.2, 0.4]),
+            obj("Head", [shape("Sphere", colour)], position=[0, 0.08, 0.2], scale=[0.15, 0.15, 0.15]),
+            obj("Beak", [shape("Box", [0.95, 0.65, 0.15, 1])], position=[0, 0.07, 0.3], scale=[0.04, 0.04, 0.08]),
+            obj("Wing L", [shape("Box", wing)], position=[-0.22, 0.04, 0], rotation=[0, 0, -15], scale=[0.32, 0.02, 0.2]),
+            obj("Wing R", [shape("Box", wing)], position=[0.22, 0.04, 0], rotation=[0, 0, 15], scale=[0.32, 0.02, 0.2]),
+            obj("Tail", [shape("Box", wing)], position=[0, 0.02, -0.25], scale=[0.1, 0.02, 0.14])]
+
+
+def butterfly_parts(colour):
+    return [obj("Body", [shape("Capsule", [0.1, 0.08, 0.06, 1])], rotation=[90, 0, 0], scale=[0.03, 0.06, 0.03]),
+            obj("Wing L", [shape("Box", colour, castShadows=False)], position=[-0.06, 0, 0], rotation=[0, 0, 25],
+                scale=[0.11, 0.005, 0.09]),
+            obj("Wing R", [shape("Box", colour, castShadows=False)], position=[0.06, 0, 0], rotation=[0, 0, -25],
+                scale=[0.11, 0.005, 0.09])]
+
+
+def fish_parts():
+    scales = [0.85, 0.45, 0.2, 1]
+    return [obj("Body", [shape("Sphere", scales)], scale=[0.14, 0.16, 0.45]),
+            obj("Tail", [shape("Box", scales)], position=[0, 0, -0.26], rotation=[0, 0, 45], scale=[0.12, 0.12, 0.03])]
+
+
+def birds(n):
+    out = []
+    for b, colour in enumerate(([0.2, 0.22, 0.35, 1], [0.45, 0.3, 0.2, 1])):
+        trees = [(b * 5 + k * 3 + n) % len(TREES) for k in range(3)]
+        perches = [obj("Perch %d" % (k + 1), position=tree_top(t, land_of(n))) for k, t in enumerate(trees)]
+        name = "Bird %d" % (b + 1)
+        base = "Levels/Level %d/Ambient/%s Perches/" % (n, name)
+        out.append(obj(name + " Perches", children=perches))
+        out.append(patroller(name, bird_parts(colour), [base + p["name"] + ":Transform" for p in perches],
+                             perches[0]["position"], 5))
+    return out
+
+
+def butterflies(n):
+    out, placed = [], []
+    for b, colour in enumerate(([0.95, 0.6, 0.1, 1], [0.35, 0.55, 0.95, 1])):
+        sx = n - 8
+        cx, cz = clear_spot(n, [(sx + 8 - 16 * b, 14), (sx - 10 + 20 * b, 4), (sx + 12, -12), (sx - 12, -14)], 3,
+                            placed)
+        placed.append((cx, cz, 3))
+        flowers = []
+        for k in range(4):
+            a = math.radians(45 + 90 * k + 20 * b)
+            x, z = round(cx + 2.2 * math.sin(a), 2), round(cz + 2.2 * math.cos(a), 2)
+            petals = [[0.95, 0.3, 0.5, 1], [0.95, 0.9, 0.3, 1], [0.85, 0.85, 1, 1], [0.7, 0.3, 0.9, 1]][k]
+            flowers.append(obj("Flower %d" % (k + 1), [], [
+                obj("Stem", [shape("Cylinder", [0.25, 0.55, 0.2, 1])], position=[0, 0.25, 0], scale=[0.03, 0.25, 0.03]),
+                obj("Bloom", [shape("Sphere", petals)], position=[0, 0.52, 0], scale=[0.14, 0.06, 0.14]),
+                obj("Rest", position=[0, 0.62, 0]),
+            ], position=[x, ground(land_of(n), x, z), z]))
+        name = "Butterfly %d" % (b + 1)
+        bed = "Levels/Level %d/Ambient/%s Flowers/" % (n, name)
+        out.append(obj(name + " Flowers", children=flowers))
+        first = flowers[0]["position"]
+        start = [first[0], round(first[1] + 0.62, 3), first[2]]
+        out.append(patroller(name, butterfly_parts(colour), [bed + f["name"] + "/Rest:Transform" for f in flowers],
+                             start, 1.2, mass=0.05))
+        # Its mate flutters along at the offset it starts at.
+        out.append(obj(name + " Mate", [{"type": "playercamera", "player": "Levels/Level %d/Ambient/%s" % (n, name)}],
+                       [obj("Model", children=butterfly_parts(colour))],
+                       position=[start[0] + 0.3, start[1] + 0.15, start[2] - 0.2], rotation=[0, 40, 0]))
+    return out
+
+
+def pond(n):
+    """A fish circling under the surface of the land's pond, a ripple above it."""
+    land = land_of(n)
+    water_at = biomes.BIOMES[land]["ponds"][0]
+    cx, cz, _ = water_at
+    water = round(biomes.water_level(land, water_at), 3)
+    swim = round(water - 0.05, 3)
+    points = [obj("Turn %d" % (k + 1), position=[round(cx + 2.3 * math.sin(math.radians(90 * k)), 2), swim,
+                                               round(cz + 2.3 * math.cos(math.radians(90 * k)), 2)]) for k in range(4)]
+    base = "Levels/Level %d/Ambient/Pond/" % n
+    fish = patroller("Fish", fish_parts(), [base + p["name"] + ":Transform" for p in points], points[0]["position"],
+                     0.8, mass=0.3)
+    # The ripple on the surface above the fish goes wherever it swims.
+    ripple = obj("Ripple", [shape("Cylinder", [0.8, 0.9, 1, 0.5], castShadows=False),
+                            {"type": "cameratofollow", "player": base + "Fish"}],
+                 position=[points[0]["position"][0], water + 0.012, points[0]["position"][2]], scale=[0.7, 0.004, 0.7])
+    return [obj("Pond", [], points + [fish, ripple])]
+
+
+def ambient(n):
+    """Birds on levels 1, 4, 7..., butterflies on 2, 5, 8..., a fish in the pond on 3,
+    6, 9...; where the pond is frozen, birds instead."""
+    life = [birds, butterflies, pond][(n - 1) % 3]
+    if life is pond and biomes.BIOMES[land_of(n)]["pond"] == "Ice":
+        life = birds
+    return life(n)
+
+
 # --- the levels --------------------------------------------------------------------------
 
-def land_of(n):
-    """Levels 1 and 3 are in the forest, 2 on a farm; from 4 on the lands take turns."""
-    return {1: "forest", 2: "farm", 3: "forest"}.get(n, ("snow", "savanna", "farm", "forest")[(n - 4) % 4])
-
-
-def ground(land, x, z):
-    return round(float(biomes.height(land, x, z)), 3)
+INTRO_CLIP = "models/intro.glb#fly"
+# The labels that show the level's number: the instruction panel's title, the play
+# screen's corner and the three panels.
+LEVEL_LABELS = ["HUD/Instructions/Title:Text", "HUD/PlayScreen/Level:Text", "HUD/Paused/Level:Text",
+                "HUD/Failed/Level:Text", "HUD/Cleared/Level:Text"]
 
 
 def scenery(name, variant, x, z, land, components=(), sink=0.0, yaw=0.0, scale=1.0, **keys):
@@ -171,11 +431,11 @@ def scenery(name, variant, x, z, land, components=(), sink=0.0, yaw=0.0, scale=1
                rotation=[0, round(yaw, 1), 0], scale=[scale, scale, scale], **keys)
 
 
-def land(n, animals, food):
+def land(n, animals, food, keep):
     """What a level's land looks like: its ground and far hills, sky and sun, trees and
     rocks where the level's obstacles stand, grass, bushes, a pond, clouds and the
-    wind. Scenery with a collider keeps to the old obstacle places and the rim, so
-    the level plays as it did; the rest only decorates."""
+    wind. Scenery with a collider keeps to the obstacle places and the rim; the rest
+    only decorates, and keeps off what the level holds and off `keep` (x, z, room)."""
     name = land_of(n)
     b = biomes.BIOMES[name]
     g = b["ground"]
@@ -205,8 +465,10 @@ def land(n, animals, food):
         obj("Sun", [{"type": "Light", "lightType": "Directional", "color": list(colour) + [1], "intensity": intensity,
                      "shadows": "Soft"}], rotation=biomes.sun_rotation(name)),
     ]
+    out += walls(name)
     # Places to keep clear: the start, the animals, the food.
-    busy = [(n - 8, -6, 8.0)] + [(x, z, 4.0) for _, x, z in animals] + [(x, z, 3.0) for x, z in food]
+    sx, _, sz = start_point(n)
+    busy = [(sx, sz, 8.0)] + [(x, z, 4.0) for _, x, z in animals] + [(x, z, 3.0) for x, z in food] + list(keep)
     for px, pz, pr in b["ponds"]:
         busy.append((px, pz, pr + 1.5))
 
@@ -215,17 +477,20 @@ def land(n, animals, food):
 
     trees = b["trees"]
     for i, (x, z) in enumerate(TREES):
-        kind = trees[i % len(trees)]
-        h = extent(kind, 1 + i % 3)[1][1]
-        out.append(scenery(kind, 1 + i % 3, x, z, name, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
-                                                           "radius": 0.4, "height": h, "direction": "Y"}],
-                           sink=0.1, yaw=37 * i, label="Tree %d" % (i + 1), layer="World"))
+        kind, variant = tree(i, name)
+        h = extent(kind, variant)[1][1]
+        out.append(scenery(kind, variant, x, z, name, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
+                                                         "radius": 0.4, "height": h, "direction": "Y"}],
+                           sink=TREE_SINK, yaw=TREE_YAW * i, label="Tree %d" % (i + 1), layer="World"))
     for i, (x, z, size) in enumerate(OBSTACLES):
+        # A rock as wide as the obstacle's size, so that what the dog and the animals
+        # run round, and what stands between them, is what the level was laid out with.
         low, high = extent(b["rocks"], 1 + i % 2)
         centre = [round(float(c), 3) for c in (low + high) / 2]
+        scale = round(size / float(max(high[0] - low[0], high[2] - low[2])), 3)
         out.append(scenery(b["rocks"], 1 + i % 2, x, z, name, [{"type": "BoxCollider", "center": centre,
                            "size": [round(float(c) * 0.9, 3) for c in high - low]}], sink=0.05 * size,
-                           yaw=20 * i, scale=size, label="Rock %d" % (i + 1), layer="World"))
+                           yaw=20 * i, scale=scale, label="Rock %d" % (i + 1), layer="World"))
     # The rim: a belt of trees and rocks along the level's edge, solid like the rest.
     for i in range(28):
         side = i % 4
@@ -265,47 +530,91 @@ def land(n, animals, food):
         out.append(scenery(kind, 1 + rng.randrange(CATALOGUE[kind][1]), x, z, name, yaw=rng.uniform(0, 360),
                            scale=round(rng.uniform(0.8, 1.3), 2), label="Bush %d" % (i + 1)))
     for i, prop in enumerate(b["props"] * 3):
-        # Along the rim, inside the trees: a fence run, a crate, a log.
+        # Along the rim, inside the trees: a fence run, a crate, a log; none where an
+        # animal starts.
         a = rng.uniform(0, 2 * math.pi)
         x, z = 43 * math.cos(a), 43 * math.sin(a)
+        if not free(x, z, 1.0):
+            continue
         low, high = extent(prop, 1)
         centre = [round(float(c), 3) for c in (low + high) / 2]
         out.append(scenery(prop, 1, x, z, name, [{"type": "BoxCollider", "center": centre,
                            "size": [round(float(c), 3) for c in high - low]}], yaw=math.degrees(-a) + 90,
-                           label="%s %d" % (prop, i + 1), layer="World"))
+                           label="Rim %s %d" % (prop, i + 1), layer="World"))
     for i, (px, pz, pr) in enumerate(b["ponds"]):
         out.append(obj("Pond %d" % (i + 1), [{"type": "MeshRenderer", "model": "models/scenery/%s1.glb" % b["pond"],
                                                "castShadows": False}],
                        position=[px, round(biomes.water_level(name, (px, pz, pr)), 3), pz], scale=[pr, 1, pr]))
+    # The clouds drift slowly round the level's centre.
+    clouds = []
     for i in range(6):
         a = rng.uniform(0, 2 * math.pi)
         r = rng.uniform(40, 150)
-        out.append(obj("Cloud %d" % (i + 1), [{"type": "MeshRenderer", "model": "models/scenery/Cloud%d.glb" % (1 + i % 3),
-                                                "castShadows": False}],
-                       position=[round(r * math.cos(a), 1), round(rng.uniform(55, 80), 1), round(r * math.sin(a), 1)],
-                       rotation=[0, round(rng.uniform(0, 360), 1), 0]))
+        clouds.append(obj("Cloud %d" % (i + 1), [{"type": "MeshRenderer",
+                                                   "model": "models/scenery/Cloud%d.glb" % (1 + i % 3),
+                                                   "castShadows": False}],
+                          position=[round(r * math.cos(a), 1), round(rng.uniform(55, 80), 1), round(r * math.sin(a), 1)],
+                          rotation=[0, round(rng.uniform(0, 360), 1), 0]))
+    out.append(obj("Clouds", [{"type": "Rotateee", "rotationsPerSecond": 0.003}], clouds))
     for i, (x, z) in enumerate(food):
-        out.append(scenery("Meat", 1, x, z, name, tag="Foods", yaw=40 * i, scale=1.8, label="Meat %d" % (i + 1)))
+        # Turning on the spot, so that it catches the eye.
+        out.append(scenery("Meat", 1, x, z, name, [{"type": "Rotate"}], tag="Foods", yaw=40 * i, scale=1.8,
+                           label="Meat %d" % (i + 1)))
+    return out
+
+
+def walls(land):
+    """Four boxes around the playable square |x|, |z| < GROUND / 2 - WALL_INSET, each
+    from a metre below the ground's lowest (0 m) to WALL_HEIGHT above the highest
+    ground along it."""
+    inner = GROUND / 2 - WALL_INSET
+    centre = inner + WALL_THICKNESS / 2
+    length = 2 * (inner + WALL_THICKNESS)
+    along = [-length / 2 + length * k / 48 for k in range(49)]
+    out = []
+    for name, x, z, size in (("North", 0, centre, [length, 0, WALL_THICKNESS]),
+                             ("South", 0, -centre, [length, 0, WALL_THICKNESS]),
+                             ("East", centre, 0, [WALL_THICKNESS, 0, length]),
+                             ("West", -centre, 0, [WALL_THICKNESS, 0, length])):
+        line = [(a, z) for a in along] if x == 0 else [(x, a) for a in along]
+        low, high = -1, max(ground(land, px, pz) for px, pz in line) + WALL_HEIGHT
+        size[1] = round(high - low, 3)
+        out.append(obj("Wall " + name, [{"type": "BoxCollider", "size": size}], layer="World",
+                       position=[x, round((low + high) / 2, 3), z]))
     return out
 
 
 def level(n):
     animals, food = LEVELS[n]
     animal_objects = [animal(kind, name, x, z, n) for kind, name, x, z in named(animals)]
-    environment = land(n, animals, food)
+    placed, life = props(n), ambient(n)
+    # Bushes and grass keep off the props and the flower beds.
+    keep = [(p["position"][0], p["position"][2], 1.5) for p in placed]
+    keep += [(f["position"][0], f["position"][2], 0.6) for o in life if o["name"].endswith(" Flowers")
+             for f in o["children"]]
+    environment = land(n, animals, food, keep) + placed
+    # The level's title stays up while the camera sweeps over the level.
+    intro = {"type": "levelStart", "instructionPanel": "HUD/Instructions/Text:Text", "LEVELNO": "HUD/LevelStart/Number:Text",
+             "instrtucitonText": instruction(n), "LevelNoText": "LEVEL %d" % n, "startAnimation": INTRO_CLIP,
+             "animationStart": "HUD/LevelStart", "levelPanelsText": LEVEL_LABELS}
     return obj("Level %d" % n, [{"type": "NavMeshSurface", "agentRadius": 0.6, "agentHeight": 2.0,
-                                  "agentMaxClimb": 0.4}], [
+                                  "agentMaxClimb": 0.4}, intro], [
         obj("Environment", children=environment),
-        obj("EndCam", [{"type": "Camera", "fieldOfView": 50, "depth": 10}], active=False,
+        # Circles the level once it is cleared.
+        obj("EndCam", [{"type": "Camera", "fieldOfView": 50, "depth": 10},
+                       {"type": "camerarotate", "target": "Levels/Level %d:Transform" % n, "speed": 8}], active=False,
             position=[0, 14, -22], rotation=[30, 0, 0]),
-        # The start animation: a camera sweep that hands over to the dog's camera at its end.
+        # The cut-scene: a camera sweep that hands over to the dog's camera at its end
+        # (or at the skip button).
         obj("StartAnim", [{"type": "Camera", "fieldOfView": 55, "depth": 8},
-                          {"type": "Animation", "clip": "models/intro.glb#fly", "wrapMode": "Once",
-                           "events": [{"clip": "models/intro.glb#fly", "atEnd": True,
-                                       "call": [{"target": "GameManager:levelslection", "method": "cameraanim"}]}]}],
+                          {"type": "Animation", "clip": INTRO_CLIP, "wrapMode": "Once",
+                           "events": [{"clip": INTRO_CLIP, "atEnd": True,
+                                       "call": [call("Levels/Level %d/StartAnim:cutsceneanim" % n, "cameraanim")]}]},
+                          {"type": "cutsceneanim", "touchtranslator": "DogCameras/LookCam:TouchTranslator"}],
             position=[0, 24, -44], rotation=[32, 0, 0]),
         obj("Animals", children=animal_objects),
-        obj("StartPoint", position=[n - 8, ground(land_of(n), n - 8, -6) + 0.3, -6], rotation=[0, 3 * n, 0]),
+        obj("StartPoint", position=list(start_point(n)), rotation=[0, 3 * n, 0]),
+        obj("Ambient", children=life),
     ], active=(n == 1))
 
 
@@ -315,7 +624,10 @@ def dog(i, name, model):
     fit = fitting.dog(model)
     path = "Dogs/%s" % name
     return obj(name, [
-        {"type": "Rigidbody", "mass": 30, "drag": 0, "angularDrag": 0.05, "constraints": ["FreezeRotationX", "FreezeRotationZ"]},
+        # Only the controller turns the dog (and its foot placement tilts the model): a
+        # spin of the body's own, from a slide or a shove, would turn it behind the
+        # player's back.
+        {"type": "Rigidbody", "mass": 30, "drag": 0, "angularDrag": 0.05, "constraints": ["FreezeRotation"]},
         dict({"type": "CapsuleCollider"}, **fit["capsule"]),
         {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/bark.ogg"},
         {"type": "CrocodileController", "inputBy": "Touch", "playerRb": path + ":Rigidbody",
@@ -325,14 +637,15 @@ def dog(i, name, model):
          "joystick": "HUD/PlayScreen/Joystick:Joystick",
          "hideControlls": ["HUD/PlayScreen/Joystick", "HUD/PlayScreen/AttackButton", "HUD/PlayScreen/SpAttackButton",
                            "HUD/PlayScreen/EatButton"],
-         "CamShakeAnim": path + "/Cam %d/Shake:Animator" % i,
+         "CamShakeAnim": RIG + "/Camera/Shake:Animator",
          "attackBtnScreen": "HUD/AttackHint", "playScreen": "HUD/PlayScreen", "SpAttackBtnScreen": "HUD/SpAttackHint",
          "footstepclip": "sounds/step.ogg", "footsound": path + "/Footsteps:AudioSource",
          "footstepdust": [path + "/Dust L:ParticleSystem", path + "/Dust R:ParticleSystem"]},
         {"type": "EatFood", "BarEat": "HUD/PlayScreen/Meal/Fill:Image", "EatFullBar": "HUD/PlayScreen/Meal",
          "EatBtn": "HUD/PlayScreen/EatButton", "foodsnd": "sounds/eat.ogg"},
     ], [
-        creature_model(model, {"type": "Animator", "controller": "anim/%s.controller.json" % model}),  # 0
+        feet(name, fit, creature_model(model, {"type": "Animator",                                       # 0
+                                               "controller": "anim/%s.controller.json" % model})),
         obj("GroundRayPoint", position=fit["ground"]),                                                  # 1
         obj("RayPoint Front", position=fit["rays"]["Front"]),                                           # 2
         obj("RayPoint Left", position=fit["rays"]["Left"], rotation=[0, -12, 0]),                       # 3
@@ -343,11 +656,17 @@ def dog(i, name, model):
         obj("SPVFX", tag="SPVFX", position=[0, 0.8, 1.6]),                                             # 8
         obj("View Camera", [{"type": "Camera", "fieldOfView": 60, "depth": 20}], active=False,         # 9
             position=[3.5, 2.5, -3.5], rotation=[20, -45, 0]),
-        dog_camera(i),                                                                                  # 10
-        # Where the foot placement's rays start: over the fore and the hind paws.
-        obj("FootRay Front", position=fit["feet"]["Front"]),                                            # 11
-        obj("FootRay Back", position=fit["feet"]["Back"]),                                              # 12
     ], tag="Player", layer="Dog", position=[0, 0.3, -6], active=(i == 0))
+
+
+def feet(name, fit, m):
+    """The model pitched by the foot placement, with its two ray points under it: over
+    the fore and the hind paws, at the height of the body."""
+    path = "Dogs/%s/Model/" % name
+    m["components"].append({"type": "FeetIkJugarh", "raycastPointFront": path + "Feet Front:Transform",
+                            "raycastPointBack": path + "Feet Back:Transform", "ground": ["World"]})
+    m["children"] = [obj("Feet Front", position=fit["feet"]["Front"]), obj("Feet Back", position=fit["feet"]["Back"])]
+    return m
 
 
 def dust():
@@ -356,13 +675,48 @@ def dust():
             "rateOverTime": 0, "bursts": [{"time": 0, "count": 6}]}
 
 
-def dog_camera(i):
-    # The camera sits on a shaking mount: the bite's camera shake turns "Shake" about
-    # the mount's own pose.
-    return obj("Cam %d" % i, [], [
-        obj("Shake", [{"type": "Camera", "fieldOfView": 60, "depth": 1}, {"type": "AudioListener"},
-                      {"type": "Animator", "controller": "anim/camshake.controller.json"}], tag="MainCamera"),
-    ], position=[0, 3.2, -7], rotation=[14, 0, 0])
+# --- the dogs' cameras ----------------------------------------------------------------------
+
+RIG = "DogCameras/FollowCam"
+
+
+def follow_rig():
+    """The follow camera of whichever dog is in play (the only active object tagged
+    "Player"): a pivot riding 1 m above the dog and a camera easing to 6.5 m behind
+    it and 1.6 m up. Zone 1 covers the line of sight from the camera to the dog, zone
+    2 the camera's own place; both ride on the pivot, clear of the ground."""
+    def zone(name, index, centre, size):
+        return obj(name, [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                          {"type": "BoxCollider", "isTrigger": True, "center": centre, "size": size},
+                          {"type": "cameraTrigger", "index": index, "control": RIG + "/Camera:cameraControl"}],
+                   tag="triggers", layer="Ignore Raycast")
+    return obj("FollowCam", [], [
+        obj("Pivot", [{"type": "cameraPivot", "touchField": "HUD/LookArea:FixedTouchField", "speed": 4,
+                       "heightOffset": 1}], [
+            obj("Aim", position=[0, 0.4, 1.5]),
+            zone("Sight", 1, [0, 0.8, -3.5], [1.0, 1.2, 4.6]),
+            zone("Surroundings", 2, [0, 1.6, -7.5], [3.0, 1.6, 3.0]),
+        ]),
+        # It starts where the cut-scene's sweep ends, so the hand-over does not jump.
+        obj("Camera", [{"type": "cameraFollow", "target": RIG + "/Pivot:Transform", "positionSpeed": 4,
+                        "positionOffsetY": 1.6, "positionOffsetZ": -6.5},
+                       {"type": "cameraControl", "rotationTarget": RIG + "/Pivot/Aim:Transform", "offsetMaxZ": -6.5,
+                        "offsetMinZ": -2.0, "offsetMaxZ1": -4.5, "offsetMinZ1": -4.5}], [
+            # The lens sits on a shaking mount: the bite's camera shake turns "Shake"
+            # about the camera's own aim.
+            obj("Shake", [{"type": "Camera", "fieldOfView": 60, "depth": 1}, {"type": "AudioListener"},
+                          {"type": "Animator", "controller": "anim/camshake.controller.json"}], tag="MainCamera"),
+        ], position=[0, 6, -14], rotation=[16, 0, 0]),
+    ], active=False)
+
+
+def look_camera():
+    """The free-look camera that finger drags turn round the dog. The follow rig's
+    camera draws over it; it shows when nothing deeper is on."""
+    return obj("LookCam", [{"type": "Camera", "fieldOfView": 60, "depth": 0},
+                           {"type": "FreeLookCamera"},
+                           {"type": "TouchTranslator", "freeLookCam": "DogCameras/LookCam:FreeLookCamera",
+                            "touchField": "HUD/LookArea:FixedTouchField"}])
 
 
 # --- the HUD -----------------------------------------------------------------------------
@@ -373,31 +727,83 @@ def bar(name, amin, amax, pos, size, colour, fill=1.0, **keys):
            [image(colour, imageType="Filled", fillMethod="Horizontal", fillAmount=fill)])], **keys)
 
 
+# The dog buttons go to whichever of the four dogs is in play.
+DOG_IN_PLAY = "HUD:DogButtons"
+
+
+def filled_button(name, pos, size, label, calls, base, fill, **keys):
+    """An attack control with a filler over its face, which the special-attack
+    meter drains while it runs."""
+    interactable = keys.pop("interactable", True)
+    return ui(name, (1, 0), (1, 0), pos, size,
+              [image(base), {"type": "Button", "interactable": interactable, "onClick": calls}], [
+                  ui("Filler", (0, 0), (1, 1), (0, 0), (-14, -14),
+                     [image(fill, imageType="Filled", fillMethod="Radial360")]),
+                  ui("Label", (0, 0), (1, 1), components=[text(label, 26)])], **keys)
+
+
+def how_to_play(g):
+    """The first level's lesson: the stick and the look, each control, eating."""
+    rows = [(None, "Drag the stick to run. Drag anywhere else on the screen to look around."),
+            ("BITE", "Bite the animal in front of you."),
+            ("SPECIAL", "Leap at the nearest animal for a heavy blow. It needs a moment to recharge."),
+            ("EAT", "Near meat, eat it to fill up your energy. Hunger ends the hunt!"),
+            ("SPRINT", "Hold it (or Left Shift) to sprint.")]
+    colours = {None: [1, 1, 1, 0.35], "BITE": [0.7, 0.2, 0.15, 0.9], "SPECIAL": [0.7, 0.45, 0.1, 0.9],
+               "EAT": [0.3, 0.5, 0.2, 0.9], "SPRINT": [0.25, 0.35, 0.55, 0.9]}
+    kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -45), (700, 60), [text("HOW TO PLAY", 40)])]
+    for k, (label, words) in enumerate(rows):
+        y = 135 - 62 * k
+        kids.append(ui("Row %d" % (k + 1), (0.5, 0.5), (0.5, 0.5), (0, y), (800, 56), children=[
+            ui("Sign", (0, 0.5), (0, 0.5), (70, 0), (110, 48), [image(colours[label])],
+               [ui("Label", (0, 0), (1, 1), components=[text(label, 18)])] if label else None),
+            ui("Text", (0, 0), (1, 1), (70, 0), (-160, 0), [text(words, 22, "MiddleLeft")])]))
+    kids.append(labelled_button("Close", (0.5, 0), (0.5, 0), (0, 50), (240, 64), "GOT IT", g, "HowToPlayCloseOnClick"))
+    return ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (860, 480), [image([0.08, 0.1, 0.18, 0.94])], kids,
+              active=False)
+
+
 def hud():
     g = "HUD:GraphicsControls"
-    play = ui("PlayScreen", (0, 0), (1, 1), children=[
+    dogs = ["Dogs/%s:CrocodileController" % d for d, _ in DOGS]
+    sprint = [call(d, "ToggleSprint") for d in dogs]
+    special = [call(DOG_IN_PLAY, "ButtonSpecialAttack"),
+               call(g, "ToggleCanvas", "HUD/PlayScreen/SpIndicator")]
+    # Hidden while the intro runs: the instruction panel's close button brings it up.
+    play = ui("PlayScreen", (0, 0), (1, 1), active=False, children=[
         bar("Energy", (0, 1), (0, 1), (190, -40), (320, 28), [1, 1, 1, 1], fill=1.0),
         bar("Health", (0, 1), (0, 1), (190, -80), (320, 28), [0.85, 0.15, 0.15, 1]),
         bar("Meal", (0.5, 0), (0.5, 0), (0, 150), (240, 18), [0.95, 0.75, 0.3, 1], fill=0.0, active=False),
         ui("Hunger", (0.5, 1), (0.5, 1), (0, -60), (420, 50), [image([0.6, 0.1, 0.05, 0.8])],
            [ui("Label", (0, 0), (1, 1), components=[text("You are hungry: find food!", 26)])], active=False),
+        ui("Level", (0.5, 1), (0.5, 1), (0, -18), (300, 30), [text("", 22)]),
+        ui("SpIndicator", (0.5, 1), (0.5, 1), (0, -125), (460, 56), [image([0.7, 0.45, 0.1, 0.85])],
+           [ui("Label", (0, 0), (1, 1), components=[text("SPECIAL ATTACK!", 30)])], active=False),
         ui("Joystick", (0, 0), (0, 0), (180, 180), (260, 260),
            [image([1, 1, 1, 0.15]), {"type": "FixedJoystick", "background": "HUD/PlayScreen/Joystick:RectTransform",
                                       "handle": "HUD/PlayScreen/Joystick/Handle:RectTransform"}],
            [ui("Handle", (0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110), [image([1, 1, 1, 0.5])])]),
-        labelled_button("AttackButton", (1, 0), (1, 0), (-150, 150), (170, 170), "BITE",
-                        "Dogs/Dog 0:CrocodileController", "RandomAttack", (0.7, 0.2, 0.15, 0.9)),
-        labelled_button("SpAttackButton", (1, 0), (1, 0), (-330, 110), (130, 130), "SPECIAL",
-                        "Dogs/Dog 0:CrocodileController", "ButtonSpecialAttack", (0.7, 0.45, 0.1, 0.9)),
+        filled_button("AttackButton", (-150, 150), (170, 170), "BITE",
+                      [call(DOG_IN_PLAY, "RandomAttack")], [0.35, 0.1, 0.08, 0.9],
+                      [0.8, 0.22, 0.16, 0.95]),
+        # Usable once the intro is skipped (the third and fourth dog wait longer).
+        filled_button("SpAttackButton", (-330, 110), (130, 130), "SPECIAL", special, [0.35, 0.22, 0.05, 0.9],
+                      [0.85, 0.55, 0.12, 0.95], interactable=False),
+        ui("SprintButton", (1, 0), (1, 0), (-330, 265), (130, 76), [image([0.25, 0.35, 0.55, 0.9]), {
+            "type": "HoldButton", "key": "LeftShift",
+            "onPress": sprint + [call(RIG + "/Camera:cameraControl", "increaseFovOnSprint")],
+            "onRelease": sprint + [call(RIG + "/Camera:cameraControl", "decreaseFovOnWalk")]}],
+           [ui("Label", (0, 0), (1, 1), components=[text("SPRINT", 24)])]),
         labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT",
-                        "Dogs/Dog 0:EatFood", "Eat", (0.3, 0.5, 0.2, 0.9), active=False),
+                        DOG_IN_PLAY, "Eat", (0.3, 0.5, 0.2, 0.9), active=False),
         labelled_button("PauseButton", (1, 1), (1, 1), (-70, -55), (100, 70), "II", g, "PauseOnClick",
                         (0.2, 0.2, 0.25, 0.8)),
         labelled_button("BarkButton", (1, 1), (1, 1), (-190, -55), (120, 70), "BARK", g, "PlayBarkSound",
                         (0.2, 0.2, 0.25, 0.8)),
     ])
     def panel(name, title, colour, buttons, texts=()):
-        kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -70), (600, 80), [text(title, 48)])]
+        kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -70), (600, 80), [text(title, 48)]),
+                ui("Level", (0.5, 1), (0.5, 1), (0, -122), (600, 36), [text("", 28)])]
         kids += [ui(n, (0.5, 0.5), (0.5, 0.5), (0, y), (600, 50), [text(w, 32)]) for n, w, y in texts]
         kids += buttons
         return ui(name, (0.5, 0.5), (0.5, 0.5), (0, 0), (760, 520), [image(colour)], kids, active=False)
@@ -428,8 +834,20 @@ def hud():
         bars.append(ui("Level %d" % n, (0, 0), (1, 1), children=items))
     hint = lambda name, words, method: ui(name, (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])], children=[
         ui("Label", (0.5, 0.5), (0.5, 0.5), (0, 120), (900, 60), [text(words, 34)]),
-        labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", "Dogs/Dog 0:CrocodileController", method,
+        labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", DOG_IN_PLAY, method,
                         (0.7, 0.2, 0.15, 0.95))], active=False)
+    instructions = ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 380), [image([0.1, 0.15, 0.1, 0.92])], [
+        ui("Title", (0.5, 1), (0.5, 1), (0, -50), (700, 60), [text("", 40)]),
+        ui("Text", (0, 0.3), (1, 0.8), (0, 0), (-80, 0), [text("", 28)]),
+        ui("Close", (0.5, 0), (0.5, 0), (0, 70), (260, 70),
+           [image([0.15, 0.45, 0.2, 0.9]), {"type": "Button", "onClick": [call(g, "cutcamesc"), call(g, "skipbtn")]}],
+           [ui("Label", (0, 0), (1, 1), components=[text("PLAY", 26)])]),
+    ], active=False)
+    skip = ui("Skip", (1, 1), (1, 1), (-100, -55), (160, 64), [image([0.2, 0.2, 0.25, 0.8]), {
+        "type": "Button", "onClick": [call("GameManager:levelslection", "cameraanim"), call(g, "skipbtn")]}],
+        [ui("Label", (0, 0), (1, 1), components=[text("SKIP", 26)])])
+    title = ui("LevelStart", (0.5, 1), (0.5, 1), (0, -100), (520, 100), [image([0, 0, 0, 0.55])],
+               [ui("Number", (0, 0), (1, 1), components=[text("", 60)])], active=False)
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1280, 720]},
                        {"type": "GamepadButtons", "south": "HUD/PlayScreen/AttackButton:Button",
                         "east": "HUD/PlayScreen/SpAttackButton:Button", "west": "HUD/PlayScreen/EatButton:Button",
@@ -439,37 +857,40 @@ def hud():
                         "Cleared": "HUD/Cleared", "Failed": "HUD/Failed", "Paused": "HUD/Paused",
                         "PlayScreen": "HUD/PlayScreen", "adloading": "HUD/AdLoading", "playscreen": "HUD/PlayScreen",
                         "Dogs": ["Dogs/" + d for d, _ in DOGS],
-                        "PlayerCam": ["Dogs/Dog %d/Cam %d" % (i, i) for i in range(4)],
+                        "PlayerCam": [RIG for _ in DOGS],
                         "levelclearedscore": "HUD/Cleared/Score:Text", "levelfailedscore": "HUD/Failed/Score:Text",
                         "animalhuntedpass": "HUD/Cleared/Hunted:Text", "animalhuntedfail": "HUD/Failed/Hunted:Text",
                         "instructionPanel": "HUD/Instructions", "skip": "HUD/Skip", "source": "HUD:AudioSource",
                         "videoButton": "HUD/Failed/Continue", "X2button": "HUD/Cleared/X2",
                         "adsnotAvailable": "HUD/NoVideo", "hideObjects": ["HUD/PlayScreen", "HUD/AnimalBars"],
                         "nextButton": "HUD/Cleared/Next", "howToPlay": "HUD/HowToPlay",
-                        "fillerSPAttack": "HUD/PlayScreen/SpAttackButton:Image",
-                        "fillerSPAttack1": "HUD/PlayScreen/AttackButton:Image",
-                        "spattackbtn": "HUD/PlayScreen/SpAttackButton:Button"}], [
+                        "fillerSPAttack": "HUD/PlayScreen/SpAttackButton/Filler:Image",
+                        "fillerSPAttack1": "HUD/PlayScreen/AttackButton/Filler:Image",
+                        "spattackbtn": "HUD/PlayScreen/SpAttackButton:Button"},
+                       {"type": "DogButtons"}], [
+        # The free screen: drags that start on no control turn the view. First, so
+        # that every control is drawn over it and takes its own touches.
+        ui("LookArea", (0, 0), (1, 1), components=[image([0, 0, 0, 0]), {"type": "FixedTouchField"}]),
+        # Later siblings are drawn over earlier ones and take the touches first:
+        # the end panels cover every other panel but the ads' overlays.
         ui("AnimalBars", (0, 0), (1, 1), children=bars),
-        play, paused, failed, cleared,
+        play,
         hint("AttackHint", "An animal is near: BITE it!", "RandomAttack"),
         hint("SpAttackHint", "Use your SPECIAL attack!", "spatk"),
-        ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 360), [image([0.1, 0.15, 0.1, 0.92])], [
-            ui("Label", (0, 0.3), (1, 1), components=[text("Hunt every animal of the level. Eat to keep your energy up.", 28)]),
-            labelled_button("Close", (0.5, 0), (0.5, 0), (0, 70), (260, 70), "PLAY", g, "cutcamesc"),
-        ], active=False),
-        labelled_button("Skip", (1, 0), (1, 0), (-90, 60), (140, 60), "SKIP", "GameManager:levelslection", "cameraanim",
-                        (0.2, 0.2, 0.25, 0.8)),
-        ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 300), [image([0.1, 0.1, 0.2, 0.9])], active=False),
+        instructions, skip, how_to_play(g), title,
+        paused,
+        ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
+        failed, cleared,
         ui("AdLoading", (0, 0), (1, 1), components=[image([0, 0, 0, 0.6])], active=False),
         ui("NoVideo", (0.5, 0.5), (0.5, 0.5), (0, -200), (600, 60), [image([0, 0, 0, 0.7]),
                                                                        text("No video available right now", 26)], active=False),
-        ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
     ], layer="UI")
 
 
 def scene():
     objects = [
         obj("AdsManager", [{"type": "GoogleAdMobControllerM"}]),
+        obj("DisplayOptions", [{"type": "FullScreenOption"}]),
         obj("GameManager", [
             {"type": "levelslection", "levelsIndex": ["Levels/Level %d" % n for n in range(1, 16)],
              "PlayerPos": ["Levels/Level %d/StartPoint:Transform" % n for n in range(1, 16)],
@@ -491,6 +912,10 @@ def scene():
         ]),
         obj("Levels", children=[level(n) for n in range(1, 16)]),
         obj("Dogs", children=[dog(i, n, c) for i, (n, c) in enumerate(DOGS)]),
+        # Locks the target of the special attack that the level-2 hint offers; it
+        # finds the dog in play on its first frame.
+        obj("TargetLocker", [{"type": "TargetLocker"}]),
+        obj("DogCameras", children=[follow_rig(), look_camera()]),
         hud(),
     ]
     return {"objects": objects}
@@ -503,11 +928,25 @@ def write(path, data):
         f.write("\n")
 
 
+def check_starts():
+    """A level must not be lost before the player has control: no animal may start
+    close enough to the dog's start to hunt it through the intro."""
+    for n, (animals, _) in sorted(LEVELS.items()):
+        for kind, name, x, z in named(animals):
+            d = math.dist((x, ground(land_of(n), x, z), z), start_point(n))
+            if d <= ACTIVATION_DISTANCE:
+                raise SystemExit("make_gameplay_scene.py: level %d: %s at (%s, %s) starts %.1f m from the dog's start, "
+                                 "within its activation distance of %s m" % (n, name, x, z, d, ACTIVATION_DISTANCE))
+
+
 def main():
+    check_starts()
     root = sys.argv[1] if len(sys.argv) > 1 else ROOT
     write(os.path.join(root, "scenes", "DogLevelsALL.json"), scene())
     for kind in KINDS:
         write(os.path.join(root, "templates", "%sRemains.json" % kind), remains(kind))
+    write(os.path.join(root, PROPS["Crate"]), crate())
+    write(os.path.join(root, PROPS["Fence"]), fence())
 
 
 if __name__ == "__main__":

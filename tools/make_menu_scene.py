@@ -3,35 +3,53 @@
 
     /usr/bin/python3 tools/make_menu_scene.py [assets_dir]   (default assets)
 
-The scene holds the camera and the light over the chosen dog idling in a forest
-clearing, the ad controller (it must exist from the menu's first frame and lives
-on through every later scene), the menu behaviour and the canvas with its eight
-panels and the three no-video messages. The layout is on the 1280 x 720
-reference resolution. Needs numpy (through the gameplay scene's helpers); the
-output is the same on every run. The UI and body helpers are the gameplay
-scene's own.
+The scene holds the camera and the light over a forest clearing where the dog on
+show idles, the ad controller (it must exist from the menu's first frame and
+lives on through every later scene), the menu and shop behaviours, and the canvas
+with its eight panels and the three no-video messages. The layout is on the
+1280 x 720 reference resolution.
+
+The dogs on show are the gameplay scene's four dogs, each its own model moved by
+its own animator. Needs numpy (through the gameplay scene's helpers); the output
+is the same on every run. The UI and body helpers are the gameplay scene's own.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from assetgen import biomes  # noqa: E402
-from make_gameplay_scene import DOGS, ROOT, creature_model, image, labelled_button, obj, shape, text, ui, write  # noqa: E402
+from make_gameplay_scene import DOGS, ROOT, creature_model, image, obj, shape, text, ui, write  # noqa: E402
 
 MENU = "MenuManager:Menu"
+SHOP = "MenuManager:CoinsStore"
 LEVELS = 15
 GRID_COLUMNS = 5
+
+# Every link leads to a page of the game's own site.
+SITE = "https://hound.example/"
+LINKS = {"moreGamesUrl": SITE + "more-games", "socialUrl": SITE + "pack", "privacyPolicyUrl": SITE + "privacy",
+         "storePageUrl": SITE + "rate"}
 
 # The panels of the menu, in the order of the menu's panel indices.
 PANELS = ["MainPanel", "SocialPanel", "SettingsPanel", "DogSelection", "LevelSelection", "LoadingScreen",
           "ExitDialog", "Shop"]
+# What the player calls each dog (index = the dog's index), and its price in bones.
+DOG_NAMES = ["REX", "SHADOW", "SNOW", "RUSTY"]
+PRICES = [None, 500, 1000, 2000]
+# Where the dog on show stands, and how it turns to the camera.
+DOG_SPOT = dict(position=[1.3, 0, -1.2], rotation=[0, 215, 0])
+DISPLAY_TURNS_PER_SECOND = 0.05  # 18 degrees a game second
 
 GREEN = (0.15, 0.45, 0.2, 0.92)
 DARK = (0.12, 0.14, 0.12, 0.9)
 GOLD = (0.75, 0.55, 0.12, 0.95)
 RED = (0.6, 0.16, 0.12, 0.92)
+GREY = (0.3, 0.3, 0.3, 0.9)
 BOX = [0.06, 0.1, 0.07, 0.9]
 DIM = [0, 0, 0, 0.55]
+BONE = [0.96, 0.93, 0.82, 1]
+LOCK = [0.85, 0.8, 0.6, 1]
+HIGHLIGHT = [1, 0.8, 0.2, 1]
 
 
 def centre(name, pos, size, components=(), children=None, **keys):
@@ -42,8 +60,22 @@ def full(name, components=(), children=None, **keys):
     return ui(name, (0, 0), (1, 1), components=components, children=children, **keys)
 
 
-def box_button(name, pos, size, label, method, colour=GREEN, arg=None, **keys):
-    return labelled_button(name, (0.5, 0.5), (0.5, 0.5), pos, size, label, MENU, method, colour, arg, **keys)
+def caption(words, size=28, align="MiddleCenter", colour=(1, 1, 1, 1)):
+    """A text that only shows: touches pass through it to what lies below."""
+    t = text(words, size, align, colour)
+    t["raycastTarget"] = False
+    return t
+
+
+def menu_button(name, amin, amax, pos, size, label, calls, colour=GREEN, target=MENU, children=(), **keys):
+    """A button with its label; `calls` are (operation, argument or None), run in order."""
+    on_click = [dict({"target": target, "method": m}, **({} if a is None else {"arg": a})) for m, a in calls]
+    return ui(name, amin, amax, pos, size, [image(list(colour)), {"type": "Button", "onClick": on_click}],
+              [ui("Label", (0, 0), (1, 1), components=[text(label, 26)])] + list(children), **keys)
+
+
+def box_button(name, pos, size, label, method, colour=GREEN, arg=None, target=MENU, **keys):
+    return menu_button(name, (0.5, 0.5), (0.5, 0.5), pos, size, label, [(method, arg)], colour, target, **keys)
 
 
 def dialog(name, title, size, children, backdrop=True, **keys):
@@ -53,12 +85,56 @@ def dialog(name, title, size, children, backdrop=True, **keys):
     return full(name, [image(DIM)] if backdrop else [], [box], active=False, **keys)
 
 
-# --- the world: a dog in a clearing -------------------------------------------------------
+def bone(name, pos, scale=1.0):
+    """A bone, the game's currency: a shaft with two knobs at each end."""
+    s = scale
+    knobs = [centre("Knob %d" % (i + 1), (x * s, y * s), (13 * s, 13 * s), [image(BONE)])
+             for i, (x, y) in enumerate([(-17, 5), (-17, -5), (17, 5), (17, -5)])]
+    shaft = centre("Shaft", (0, 0), (34 * s, 8 * s), [image(BONE)])
+    return centre(name, pos, (46 * s, 24 * s), children=[shaft] + knobs)
 
-def menu_dog(name, model, active):
-    """The dog in the shop's order, idling where the menu's camera looks."""
-    return obj(name, [], [creature_model(model, {"type": "Animator", "controller": "anim/%s.controller.json" % model})],
-               position=[1.3, 0, -1.2], rotation=[0, 215, 0], active=active)
+
+def padlock(name, pos, scale=1.0, **keys):
+    s = scale
+    return centre(name, pos, (50 * s, 64 * s), children=[
+        centre("Body", (0, -8 * s), (44 * s, 34 * s), [image(LOCK)]),
+        centre("Shackle L", (-14 * s, 18 * s), (7 * s, 26 * s), [image(LOCK)]),
+        centre("Shackle R", (14 * s, 18 * s), (7 * s, 26 * s), [image(LOCK)]),
+        centre("Shackle Top", (0, 30 * s), (35 * s, 7 * s), [image(LOCK)]),
+        centre("Keyhole", (0, -10 * s), (7 * s, 14 * s), [image([0.15, 0.12, 0.05, 1])]),
+    ], **keys)
+
+
+def balance(pos, anchor=(1, 1)):
+    """The bones balance: a bone and the count the shop writes into "Count"."""
+    return ui("Bones", anchor, anchor, pos, (200, 56), [image(list(DARK))], [
+        bone("Bone", (-62, 0)),
+        ui("Count", (0, 0), (1, 1), (30, 0), (-70, 0), [caption("0", 32, "MiddleLeft")]),
+    ])
+
+
+def sound_toggle(path, pos):
+    """One button showing how the sound stands; a press turns it the other way."""
+    return ui("Sound", (1, 0), (1, 0), pos, (220, 56), [
+        {"type": "SoundSwitch", "whenOn": path + "/Sound/On", "whenOff": path + "/Sound/Off"}], [
+        menu_button("On", (0, 0), (1, 1), (0, 0), (0, 0), "SOUND: ON", [("soundoff", None)], GREEN),
+        menu_button("Off", (0, 0), (1, 1), (0, 0), (0, 0), "SOUND: OFF", [("soundon", None)], RED, active=False),
+    ])
+
+
+# --- the world: a forest clearing, and the dog on show --------------------------------------
+
+def dog_on_show(i, model):
+    """Dog i of the carousel: its model idling, and its name above it (a canvas of its
+    own, so that the name comes and goes with the model, drawn under the menu's
+    panels so that a dialog covers it)."""
+    name_tag = obj("Caption", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], [
+        ui("Name", (0, 0), (0, 0), (905, 470), (360, 60), [caption(DOG_NAMES[i], 46)]),
+    ], layer="UI")
+    model_on_show = creature_model(model, {"type": "Animator", "controller": "anim/%s.controller.json" % model})
+    # The dog turns slowly on its spot, so the player sees it from every side.
+    model_on_show["components"].append({"type": "Rotateee", "rotationsPerSecond": DISPLAY_TURNS_PER_SECOND})
+    return obj("Dog %d" % i, [], [model_on_show, name_tag], active=False, **DOG_SPOT)
 
 
 def world():
@@ -78,6 +154,8 @@ def world():
                 enumerate([(-7, 12), (-3, 14), (4, 15), (9, 11), (12, 16), (-11, 9), (-15, 18), (16, 21)])]
     scenery += [place("GrassForest", 1 + i % 2, x, z, 50 * i) for i, (x, z) in
                 enumerate([(-2, 2), (2, 3), (-4, 5), (4.5, 1), (0, 7), (-6, -1), (6, 6), (-1, -2)])]
+    # The dogs' stage comes on with the first dog display.
+    stage = obj("Dogs", children=[dog_on_show(i, model) for i, (_, model) in enumerate(DOGS)], active=False)
     return [
         obj("Main Camera", [{"type": "Camera", "fieldOfView": 50, "depth": 0}, {"type": "AudioListener"}],
             tag="MainCamera", position=[0, 1.7, -4.8], rotation=[9, 0, 0]),
@@ -94,29 +172,34 @@ def world():
                            "patchColor": list(g["patch"]), "patchAmount": g["patch_amount"], "detail": g["detail"]}],
             position=[-biomes.FAR / 2, biomes.FAR_BASE - 0.05, -biomes.FAR / 2]),
         obj("Scenery", children=scenery),
-        obj("Dogs", children=[menu_dog(name, model, i == 0) for i, (name, model) in enumerate(DOGS)]),
+        stage,
     ]
+
+
+def dog_display():
+    return {"type": "dogexit", "players": "Dogs"}
 
 
 # --- the panels ------------------------------------------------------------------------------
 
 def main_panel():
-    column = [("Play", "PLAY", "StartPlayButton", GREEN, 84), ("Shop", "SHOP", "openshop", GOLD, 60),
-              ("Settings", "SETTINGS", "SettingOnClick", DARK, 60), ("Social", "SOCIAL", "SocialkitOnClick", DARK, 60),
-              ("Exit", "EXIT", "ExitOnClick", RED, 60)]
+    column = [("Play", "PLAY", [("StartPlayButton", None), ("dogdisable", None)], GREEN, 84),
+              ("Shop", "SHOP", [("openshop", None)], GOLD, 60),
+              ("Settings", "SETTINGS", [("SettingOnClick", None)], DARK, 60),
+              ("Social", "SOCIAL", [("SocialkitOnClick", None)], DARK, 60),
+              ("Exit", "EXIT", [("ExitOnClick", None)], RED, 60)]
     buttons, y = [], 110
-    for name, label, method, colour, height in column:
-        buttons.append(labelled_button(name, (0, 0.5), (0, 0.5), (230, y - height / 2), (340, height), label, MENU,
-                                       method, colour))
+    for name, label, calls, colour, height in column:
+        buttons.append(menu_button(name, (0, 0.5), (0, 0.5), (230, y - height / 2), (340, height), label, calls,
+                                   colour))
         y -= height + 14
-    sound = [labelled_button(name, (1, 0), (1, 0), (x, 60), (160, 56), label, MENU, method, DARK)
-             for name, label, method, x in (("SoundOn", "SOUND ON", "soundon", -276),
-                                            ("SoundOff", "SOUND OFF", "soundoff", -100))]
-    return full("MainPanel", children=[
+    # The panel comes on at the menu's first frame, once the menu can show the dog.
+    return full("MainPanel", [dog_display()], [
         ui("Title", (0, 1), (0, 1), (330, -90), (560, 110), [text("HOUND", 96, "MiddleLeft")]),
         ui("Subtitle", (0, 1), (0, 1), (330, -160), (560, 40), [text("Hunt. Eat. Survive.", 30, "MiddleLeft",
                                                                         (0.95, 0.9, 0.7, 1))]),
-    ] + buttons + sound)
+        balance((-120, -45)),
+    ] + buttons + [sound_toggle("Canvas/MainPanel", (-130, 60))], active=False)
 
 
 def social_panel():
@@ -128,16 +211,32 @@ def social_panel():
                   buttons + [box_button("Close", (0, -200), (200, 50), "CLOSE", "CloseSocialkitOnClick", DARK)])
 
 
+def frame(colour, width=5):
+    """A frame round its parent's rectangle."""
+    return [ui("Top", (0, 1), (1, 1), (0, 0), (2 * width, 2 * width), [image(colour)]),
+            ui("Bottom", (0, 0), (1, 0), (0, 0), (2 * width, 2 * width), [image(colour)]),
+            ui("Left", (0, 0), (0, 1), (0, 0), (2 * width, 2 * width), [image(colour)]),
+            ui("Right", (1, 0), (1, 1), (0, 0), (2 * width, 2 * width), [image(colour)])]
+
+
 def settings_panel():
     about = dialog("AboutPanel", "ABOUT HOUND", (560, 340), [
         centre("Words", (0, 20), (480, 120), [text("Hound: a dog's hunt in fifteen levels.\nMade by the Hound studio.",
                                                    26)]),
         box_button("Close", (0, -120), (200, 50), "CLOSE", "CloseSetting", DARK),
     ], backdrop=False)
+    # Both ways of the switch show; a frame marks the one it stands at.
+    path = "Canvas/SettingsPanel/Box/Sound"
+    sound = centre("Sound", (0, 70), (500, 60), [{"type": "SoundSwitch", "whenOn": path + "/On/Selected",
+                                                   "whenOff": path + "/Off/Selected"}], [
+        centre("Label", (-170, 0), (140, 50), [text("Sound", 30, "MiddleLeft")]),
+        box_button("On", (10, 0), (150, 56), "ON", "soundon", GREEN),
+        box_button("Off", (175, 0), (150, 56), "OFF", "soundoff", RED),
+    ])
+    for button in sound["children"][1:]:
+        button["children"].append(full("Selected", children=frame(HIGHLIGHT), active=False))
     return dialog("SettingsPanel", "SETTINGS", (560, 420), [
-        centre("SoundLabel", (-170, 70), (140, 50), [text("Sound", 30, "MiddleLeft")]),
-        box_button("SoundOn", (10, 70), (150, 56), "ON", "soundon"),
-        box_button("SoundOff", (175, 70), (150, 56), "OFF", "soundoff", DARK),
+        sound,
         box_button("About", (0, -30), (320, 56), "ABOUT", "openSetting", DARK),
         box_button("Close", (0, -150), (200, 50), "CLOSE", "CloseSettingOnClick", DARK),
         about,
@@ -145,30 +244,60 @@ def settings_panel():
 
 
 def dog_selection():
-    return full("DogSelection", children=[
-        ui("Title", (0.5, 1), (0.5, 1), (0, -60), (800, 70), [text("CHOOSE YOUR DOG", 52)]),
-        ui("Name", (0, 0.5), (0, 0.5), (260, 60), (420, 50), [text("The brown hound", 34, "MiddleLeft")]),
-        ui("About", (0, 0.5), (0, 0.5), (260, 0), (420, 80),
-           [text("Quick on its feet and\nhungry for the hunt.", 24, "MiddleLeft", (0.9, 0.9, 0.8, 1))]),
-        labelled_button("Back", (0, 0), (0, 0), (140, 70), (200, 64), "BACK", MENU, "BackToMenu", DARK),
-        labelled_button("FreeBones", (0.5, 0), (0.5, 0), (0, 70), (360, 64), "+50 BONES (VIDEO)", MENU,
-                        "RewardVideoPlay", GOLD, 1),
-        labelled_button("Next", (1, 0), (1, 0), (-140, 70), (200, 64), "NEXT", MENU, "GoToLevelSelection"),
+    """The carousel and the shop of the dog on display: for a dog of the pack the
+    way on with it, for one not yet bought its lock, its price and its buy button."""
+    offer = []
+    for i in range(1, len(DOG_NAMES)):
+        offer.append(padlock("Lock %d" % i, (-120, 55), active=False))
+        offer.append(centre("Price %d" % i, (40, 55), (220, 60), children=[
+            bone("Bone", (-80, 0), 1.2),
+            ui("Amount", (0, 0), (1, 1), (45, 0), (-90, 0), [caption("%d" % PRICES[i], 40, "MiddleLeft", BONE)]),
+        ], active=False))
+        offer.append(box_button("Buy %d" % i, (0, -45), (330, 72), "BUY FOR %d BONES" % PRICES[i], "BuyDog%d" % (i + 1),
+                                GOLD, target=SHOP, active=False))
+    offer += [
+        centre("Next", (0, 0), (380, 240), children=[
+            centre("Owned", (0, 55), (330, 50), [caption("IN YOUR PACK", 30, colour=(0.7, 0.95, 0.6, 1))]),
+            box_button("Button", (0, -45), (330, 72), "PLAY WITH THIS DOG", "GoToLevelSelection"),
+        ]),
+        centre("Locked", (0, -45), (330, 72), [image(list(GREY))], [
+            ui("Label", (0, 0), (1, 1), components=[caption("LOCKED", 26)])]),
+        centre("NotEnoughBones", (0, 55), (400, 90), [image([0.55, 0.1, 0.08, 1])], [
+            ui("Label", (0, 0.45), (1, 1), components=[caption("NOT ENOUGH BONES!", 32)]),
+            ui("Words", (0, 0), (1, 0.5), components=[caption("This dog costs more than you have.", 20)]),
+        ], active=False),
+    ]
+    path = "Canvas/DogSelection/Offer"
+    shop = {"NoenoughCoins": path + "/NotEnoughBones", "Nextbutton": path + "/Next",
+            "hideenoughcoines": "Canvas/DogSelection/EarnHint", "LockButton": path + "/Locked",
+            "BuysButton": [path + "/Buy %d" % i for i in range(1, 4)],
+            "imagelock": [path + "/Lock %d" % i for i in range(1, 4)],
+            "dogprice": [path + "/Price %d" % i for i in range(1, 4)]}
+    panel = full("DogSelection", [dog_display()], [
+        ui("Title", (0, 1), (0, 1), (330, -70), (560, 70), [text("CHOOSE YOUR DOG", 48, "MiddleLeft")]),
+        balance((-120, -45)),
+        ui("Offer", (0, 0.5), (0, 0.5), (250, -10), (400, 250), [image(BOX)], offer),
+        ui("EarnHint", (0, 0.5), (0, 0.5), (250, -160), (440, 40),
+           [caption("Clear levels or watch a video to earn bones.", 21, colour=(0.95, 0.9, 0.7, 1))], active=False),
+        menu_button("Previous", (0, 0.5), (0, 0.5), (690, 0), (80, 110), "<", [("SkinLeftBtn", None)], DARK),
+        menu_button("Following", (1, 0.5), (1, 0.5), (-100, 0), (80, 110), ">", [("SkinRightBtn", None)], DARK),
+        menu_button("Back", (0, 0), (0, 0), (140, 70), (200, 64), "BACK", [("BackToMenu", None), ("dogdisable", None)],
+                    DARK),
+        menu_button("FreeBones", (0.5, 0), (0.5, 0), (0, 70), (360, 64), "+50 BONES (VIDEO)", [("RewardVideoPlay", 1)],
+                    GOLD),
     ], active=False)
+    return panel, shop
 
 
 def level_button(n):
-    """A level's entry: its button, and over it the lock that catches the touches
-    of a locked level (a sibling, so that a touch on it never reaches the button)
-    and, as child 4, the marker of the newest unlocked level."""
+    """A level's entry: its button, and over it the lock that hides a locked level
+    and catches its touches (a sibling, so that a touch on it never reaches the
+    button) and, as child 4, the marker of the newest unlocked level."""
     col, row = (n - 1) % GRID_COLUMNS, (n - 1) // GRID_COLUMNS
     x, y = (col - (GRID_COLUMNS - 1) / 2) * 190, 150 - row * 150
-    lock_colour = [0.85, 0.8, 0.6, 1]
-    lock = full("Lock", [image([0.05, 0.05, 0.05, 0.78])], [
-        centre("Body", (0, -8), (44, 34), [image(lock_colour)]),
-        centre("Shackle L", (-14, 18), (7, 26), [image(lock_colour)]),
-        centre("Shackle R", (14, 18), (7, 26), [image(lock_colour)]),
-        centre("Shackle Top", (0, 30), (35, 7), [image(lock_colour)]),
+    lock = full("Lock", [image([0.2, 0.22, 0.2, 1])], [
+        ui("Caption", (0, 1), (1, 1), (0, -18), (0, 26), [caption("LEVEL %d" % n, 18, colour=(0.6, 0.6, 0.55, 1))]),
+        padlock("Padlock", (0, -12), 0.9),
     ])
     return centre("Level %d" % n, (x, y), (170, 130), children=[
         ui("Shadow", (0, 0), (1, 1), (6, -6), (0, 0), [image([0, 0, 0, 0.45])]),                          # 0
@@ -187,8 +316,9 @@ def level_button(n):
 def level_selection():
     return full("LevelSelection", [image(DIM)], [
         ui("Title", (0.5, 1), (0.5, 1), (0, -60), (800, 70), [text("SELECT LEVEL", 52)]),
+        balance((-120, -45)),
         centre("Grid", (0, -10), (960, 450), children=[level_button(n) for n in range(1, LEVELS + 1)]),
-        labelled_button("Back", (0, 0), (0, 0), (140, 60), (200, 64), "BACK", MENU, "BackToSkinSelection", DARK),
+        menu_button("Back", (0, 0), (0, 0), (140, 60), (200, 64), "BACK", [("BackToSkinSelection", None)], DARK),
     ], active=False)
 
 
@@ -211,12 +341,26 @@ def exit_dialog():
 
 
 def shop():
-    return dialog("Shop", "DOG SHOP", (620, 440), [
-        centre("ComingSoon", (0, 70), (540, 80), [text("Coming soon: new dogs to buy with your bones.", 26)]),
-        box_button("FreeBones", (0, -10), (380, 60), "+50 BONES (VIDEO)", "RewardVideoPlay", GOLD, 0),
-        box_button("ChooseDog", (0, -85), (380, 60), "CHOOSE YOUR DOG", "GOToSkinSelection"),
-        box_button("Back", (0, -165), (200, 50), "BACK", "BackToMenufromshop", DARK),
+    """The bones shop: the balance, the pack's prices, a video for bones and the way
+    to the dogs, where they are bought."""
+    rows = []
+    for i, name in enumerate(DOG_NAMES):
+        y = 95 - 44 * i
+        rows.append(centre("Dog %d" % i, (0, y), (420, 40), children=[
+            ui("Name", (0, 0), (0.5, 1), components=[caption(name, 28, "MiddleLeft")]),
+            ui("Price", (0.5, 0), (1, 1), (-10, 0), (-20, 0),
+               [caption("FREE" if PRICES[i] is None else "%d BONES" % PRICES[i], 26, "MiddleRight", BONE)]),
+        ]))
+    box = centre("Box", (0, 0), (620, 540), [image(BOX)], [
+        ui("Title", (0, 1), (1, 1), (0, -50), (0, 70), [text("BONES SHOP", 40)]),
+        ui("Bones", (0.5, 1), (0.5, 1), (0, -110), (200, 56), [image(list(DARK))], [
+            bone("Bone", (-62, 0)), ui("Count", (0, 0), (1, 1), (30, 0), (-70, 0), [caption("0", 32, "MiddleLeft")])]),
+    ] + rows + [
+        box_button("FreeBones", (0, -110), (380, 56), "+50 BONES (VIDEO)", "RewardVideoPlay", GOLD, 0),
+        box_button("ChooseDog", (0, -175), (380, 56), "CHOOSE YOUR DOG", "GOToSkinSelection"),
+        box_button("Back", (0, -235), (200, 46), "BACK", "BackToMenufromshop", DARK),
     ])
+    return full("Shop", [image(DIM)], [box], active=False)
 
 
 def video_messages():
@@ -232,33 +376,51 @@ def video_messages():
     ]
 
 
-def canvas():
-    panels = [main_panel(), social_panel(), settings_panel(), dog_selection(), level_selection(), loading_screen(),
+def canvas(dogs):
+    panels = [main_panel(), social_panel(), settings_panel(), dogs, level_selection(), loading_screen(),
               exit_dialog(), shop()]
     assert [p["name"] for p in panels] == PANELS
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}], panels + video_messages(), layer="UI")
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}], panels + video_messages(),
+               layer="UI")
 
 
-def menu():
+def managers(shop_fields):
     levels = ["Canvas/LevelSelection/Grid/Level %d" % n for n in range(1, LEVELS + 1)]
-    return obj("MenuManager", [{
+    menu = {
         "type": "Menu",
         "MenuComponents": ["Canvas/" + p for p in PANELS],
         "Levels": levels,
         "LevelPlayButton": None,  # one page holds every level: no arrows, no separate play button
-        "Dogs": ["Dogs/" + name for name, _ in DOGS],
+        "Dogs": ["Dogs/Dog %d" % i for i in range(len(DOGS))],
         "VideoNotAvailable": "Canvas/VideoNotAvailable",
         "VideoNotAvailable2": "Canvas/VideoNotAvailable2",
         "VideoNotAvailable3": "Canvas/VideoNotAvailable3",
         "settingpanel": "Canvas/SettingsPanel/Box/AboutPanel",
         "loadimage": "Canvas/LoadingScreen/Bar/Fill:Image",
         "LockLevels": [path + "/Lock" for path in levels],
+    }
+    menu.update(LINKS)
+    balances = ["Canvas/%s/Bones/Count:Text" % p for p in ("MainPanel", "DogSelection", "LevelSelection")]
+    balances.append("Canvas/Shop/Box/Bones/Count:Text")
+    store = dict({"type": "CoinsStore", "coinstext": balances}, **shop_fields)
+    return obj("MenuManager", [menu, store])
+
+
+def ads_manager():
+    return obj("AdsManager", [{
+        "type": "GoogleAdMobControllerM",
+        "AndroidIds": {"AppId": "hound-app", "BannerId": "hound-banner", "InterstitialId": "hound-interstitial",
+                       "RewardedId": "hound-rewarded", "AppOpenId": "hound-app-open"},
+        # The exit dialog stands in the middle: the rectangle goes in a corner beside it.
+        "RecBannerAdPosition": "TopLeft",
     }])
 
 
 def scene():
+    dogs, shop_fields = dog_selection()
     # The ad controller comes first: the menu's first frame already asks it for ads.
-    return {"objects": [obj("AdsManager", [{"type": "GoogleAdMobControllerM"}])] + world() + [menu(), canvas()]}
+    return {"objects": [ads_manager(), obj("DisplayOptions", [{"type": "FullScreenOption"}])]
+            + world() + [managers(shop_fields), canvas(dogs)]}
 
 
 def main():

@@ -118,7 +118,10 @@ void Animal_attack::Update() {
     if (d > attackDist) {
         if (body_) {
             body_->useGravity = true;
-            body_->constraints = RigidbodyConstraints::None;
+            // Free to run, not to turn: the animal faces the dog as this behaviour
+            // turns it, and a spin of its body's own would fight that turn at every
+            // step and swing the animal round its middle.
+            body_->constraints = RigidbodyConstraints::FreezeRotation;
         }
         if (clips) clips->Stop(clipName(attackAnim));
         localSpeed = tempspeed;

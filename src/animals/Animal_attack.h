@@ -46,7 +46,7 @@ public:
     AssetRef<AudioClip> attackclip;
     AssetRef<AudioClip> deathclip;  // played by the level one second after a kill
     float Enemyvol = 1;             // volume of the bite sound, 0..1
-    Ref<AudioSource> ENEMYSND;
+    Ref<AudioSource> ENEMYSND;      // bites and death; an animal without one is silent
     Ref<Image> health;  // the dog's health bar: its fill amount is the dog's health
     Ref<Transform> RayCube;  // where the bite ray starts
 

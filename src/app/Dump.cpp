@@ -1,5 +1,6 @@
 #include "app/Dump.h"
 
+#include <fstream>
 #include <map>
 
 #include "engine/audio/Audio.h"
@@ -26,21 +27,41 @@ json dumpObject(GameObject& g) {
     o["position"] = vec3(g.transform().position());
     o["rotation"] = vec3(g.transform().eulerAngles());
     json components = json::object();
-    std::map<std::string, int> seen;
-    for (const auto& c : g.components()) {
-        const std::string& cls = c->classInfo().name;
-        int n = seen[cls]++;
-        json fields = writeFields(*c);
-        json entry = json::object();
-        entry["enabled"] = c->enabled();
-        for (auto& [k, v] : fields.items()) entry[k] = v;
-        components[n == 0 ? cls : cls + "[" + std::to_string(n) + "]"] = std::move(entry);
-    }
+    std::vector<std::string> keys = componentKeys(g);
+    for (std::size_t i = 0; i < keys.size(); ++i) components[keys[i]] = dumpComponent(*g.components()[i]);
     o["components"] = std::move(components);
     return o;
 }
 
 }  // namespace
+
+bool writeDump(Engine& engine, const std::filesystem::path& file, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << dumpState(engine).dump(1) << "\n";
+    out.close();
+    if (out) return true;
+    error = "cannot write the dump to " + file.string();
+    return false;
+}
+
+json dumpComponent(Component& c) {
+    json entry = json::object();
+    entry["enabled"] = c.enabled();
+    json fields = writeFields(c);
+    for (auto& [k, v] : fields.items()) entry[k] = std::move(v);
+    return entry;
+}
+
+std::vector<std::string> componentKeys(const GameObject& g) {
+    std::vector<std::string> keys;
+    std::map<std::string, int> seen;
+    for (const auto& c : g.components()) {
+        const std::string& cls = c->classInfo().name;
+        int n = seen[cls]++;
+        keys.push_back(n == 0 ? cls : cls + "[" + std::to_string(n) + "]");
+    }
+    return keys;
+}
 
 json dumpState(Engine& e) {
     json out;
@@ -57,6 +78,7 @@ json dumpState(Engine& e) {
     if (e.hasStore())
         for (auto& [k, v] : e.store().entries()) store[k] = v;
     out["store"] = std::move(store);
+    out["unsaved"] = e.hasStore() ? json(e.store().unsavedKeys()) : json::array();
     json objects = json::array();
     for (Scene* s : e.world.loadedScenes())
         for (GameObject* root : s->roots())

@@ -6,6 +6,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/OpenAlDevice.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
@@ -44,6 +45,8 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     if (options_.headless) e.time.setFixedFrameTime(options_.frameTime);
     e.log.setEcho(!options_.headless);
     e.install<Input>();
+    // Headless runs have the controller too, so that a replay can press its buttons.
+    e.install<Gamepad>();
     e.install<Platform>();
     // Headless runs hear nothing and keep the list of what played for the dump;
     // the windowed game plays through the sound device and keeps no list.

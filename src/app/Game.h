@@ -31,6 +31,8 @@ public:
     [[nodiscard]] std::string prepare();
     // Loads the start scene. Empty on success, else the error.
     [[nodiscard]] std::string startScene();
+    // Another start scene (a build index, name or scene file of this project), before it loads.
+    void setStartScene(std::string scene) { options_.scene = std::move(scene); }
 
     Engine& engine() { return *engine_; }
     const RunOptions& options() const { return options_; }

@@ -5,16 +5,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "app/Dump.h"
+#include "app/FieldEdit.h"
 #include "app/Game.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/BuildContext.h"
-#include "engine/scene/LoadError.h"
 #include "engine/scene/Paths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Pressable.h"
@@ -25,9 +25,21 @@ using nlohmann::json;
 
 namespace {
 
-const char* const kVerbs[] = {"frames", "wait",   "load",   "quit",  "press",  "key",   "stick",
-                              "touch",  "store",  "set",    "setstatic", "call", "online", "memory",
-                              "clock",  "device", "screen", "focus", "pause",  "dump"};
+const char* const kVerbs[] = {"frames", "frame",  "wait",   "load",    "quit",    "press",     "key",
+                              "pointer", "stick", "touch",  "gamepad", "store",   "set",       "setstatic",
+                              "call",   "online", "memory", "clock",   "device",  "screen",    "desktop",
+                              "focus",  "pause",  "scene",  "seed",    "dump"};
+
+// Commands that run frames: the start scene is made before the first of them.
+bool advancesTime(const std::string& verb) {
+    return verb == "frames" || verb == "frame" || verb == "wait" || verb == "load";
+}
+// Launch values, which only the prelude can give.
+bool preludeOnly(const std::string& verb) { return verb == "scene" || verb == "seed"; }
+
+constexpr std::string_view kTouchPhaseWords[] = {"down", "move", "", "up", "cancel"};  // by TouchPhase
+constexpr std::string_view kMouseButtonWords[] = {"left", "right", "middle"};            // by MouseButton
+static_assert(std::size(kMouseButtonWords) == static_cast<std::size_t>(MouseButton::Count));
 
 std::string trim(std::string s) {
     auto notSpace = [](unsigned char c) { return !std::isspace(c); };
@@ -56,6 +68,12 @@ T number(const std::string& word, const char* what) {
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
     if (ec != std::errc{} || p != word.data() + word.size()) throw ScenarioError{std::string("expected ") + what + ", got \"" + word + "\""};
     return v;
+}
+
+// X, then Y: a bad X is the one named.
+Vec2 point(const std::string& x, const std::string& y) {
+    float px = number<float>(x, "a number");
+    return Vec2(px, number<float>(y, "a number"));
 }
 
 bool boolWord(const std::string& w) {
@@ -103,6 +121,26 @@ json parseJsonValue(const std::string& text, const char* what) {
     }
 }
 
+}  // namespace
+
+std::string_view touchPhaseWord(TouchPhase phase) { return kTouchPhaseWords[static_cast<std::size_t>(phase)]; }
+
+std::optional<TouchPhase> touchPhaseFromWord(std::string_view word) {
+    for (std::size_t i = 0; i < std::size(kTouchPhaseWords); ++i)
+        if (!word.empty() && kTouchPhaseWords[i] == word) return static_cast<TouchPhase>(i);
+    return std::nullopt;
+}
+
+std::string_view mouseButtonWord(MouseButton button) { return kMouseButtonWords[static_cast<std::size_t>(button)]; }
+
+std::optional<MouseButton> mouseButtonFromWord(std::string_view word) {
+    for (std::size_t i = 0; i < std::size(kMouseButtonWords); ++i)
+        if (kMouseButtonWords[i] == word) return static_cast<MouseButton>(i);
+    return std::nullopt;
+}
+
+namespace {
+
 class Runner {
 public:
     Runner(Game& game, const std::optional<std::filesystem::path>& dumpFile) : game_(game), dumpFile_(dumpFile) {}
@@ -143,15 +181,15 @@ public:
     }
 
 private:
-    static bool advancesTime(const std::string& verb) { return verb == "frames" || verb == "wait" || verb == "load"; }
     bool quit() { return engine().system<Platform>().quitRequested; }
     Engine& engine() { return game_.engine(); }
 
-    void runFrames(long long n) {
+    // `n` frames, each lasting `seconds` of real time (without: the fixed frame time).
+    void runFrames(long long n, std::optional<double> seconds = std::nullopt) {
         SceneManager& scenes = engine().system<SceneManager>();
         for (long long k = 0; k < n && !quit(); ++k) {
             std::string before = scenes.lastError();
-            engine().frame();
+            engine().frame(seconds);
             if (scenes.lastError() != before && !scenes.lastError().empty()) throw SceneLoadError{scenes.lastError()};
         }
     }
@@ -177,13 +215,6 @@ private:
         return {c, std::string(comp.substr(dot + 1))};
     }
 
-    std::vector<GameObject*> sceneRoots() {
-        std::vector<GameObject*> roots;
-        for (Scene* s : engine().world.loadedScenes())
-            for (GameObject* r : s->roots()) roots.push_back(r);
-        return roots;
-    }
-
     void execute(const ScenarioCommand& c) {
         std::vector<std::string> w = words(c.rest);
         const std::string& v = c.verb;
@@ -192,6 +223,11 @@ private:
             long long n = number<long long>(w[0], "a frame count");
             if (n < 0) throw ScenarioError{"frames: the count must not be negative"};
             runFrames(n);
+        } else if (v == "frame") {
+            expectWords(w, 1, "frame SECONDS");
+            double s = number<double>(w[0], "seconds");
+            if (s < 0) throw ScenarioError{"frame: seconds must not be negative"};
+            runFrames(1, s);
         } else if (v == "wait") {
             expectWords(w, 1, "wait SECONDS");
             double s = number<double>(w[0], "seconds");
@@ -217,22 +253,23 @@ private:
             if (w[1] != "down" && w[1] != "up") throw ScenarioError{"usage: key NAME down|up"};
             bool down = w[1] == "down";
             engine().atNextFrame([this, k = *key, down] { engine().system<Input>().keyEvent(k, down); });
+        } else if (v == "pointer") {
+            pointer(w);
+        } else if (v == "gamepad") {
+            gamepad(w);
         } else if (v == "stick") {
             expectWords(w, 2, "stick X Y");
-            Vec2 s(number<float>(w[0], "a number"), number<float>(w[1], "a number"));
+            Vec2 s = point(w[0], w[1]);
             engine().atNextFrame([this, s] {
                 engine().system<Input>().stickEvent(s == Vec2(0) ? std::nullopt : std::optional<Vec2>(s));
             });
         } else if (v == "touch") {
-            expectWords(w, 4, "touch ID down|move|up X Y");
+            expectWords(w, 4, "touch ID down|move|up|cancel X Y");
             int id = number<int>(w[0], "a touch id");
-            TouchPhase phase;
-            if (w[1] == "down") phase = TouchPhase::Began;
-            else if (w[1] == "move") phase = TouchPhase::Moved;
-            else if (w[1] == "up") phase = TouchPhase::Ended;
-            else throw ScenarioError{"usage: touch ID down|move|up X Y"};
-            Vec2 p(number<float>(w[2], "a number"), number<float>(w[3], "a number"));
-            engine().atNextFrame([this, id, phase, p] { engine().system<Input>().touchEvent(id, phase, p); });
+            std::optional<TouchPhase> phase = touchPhaseFromWord(w[1]);
+            if (!phase) throw ScenarioError{"usage: touch ID down|move|up|cancel X Y"};
+            Vec2 p = point(w[2], w[3]);
+            engine().atNextFrame([this, id, phase = *phase, p] { engine().system<Input>().touchEvent(id, phase, p); });
         } else if (v == "store") {
             expectWords(w, 2, "store KEY INT");
             engine().store().set(w[0], number<int>(w[1], "an integer"));
@@ -266,6 +303,11 @@ private:
             if (w[2] != "window" && w[2] != "full") throw ScenarioError{"usage: screen W H window|full"};
             engine().system<Platform>().SetResolution(number<int>(w[0], "a width"), number<int>(w[1], "a height"),
                                                       w[2] == "full");
+        } else if (v == "desktop") {
+            expectWords(w, 2, "desktop W H");
+            Platform& platform = engine().system<Platform>();
+            platform.desktopWidth = number<int>(w[0], "a width");
+            platform.desktopHeight = number<int>(w[1], "a height");
         } else if (v == "focus") {
             expectWords(w, 1, "focus true|false");
             bool f = boolWord(w[0]);
@@ -276,8 +318,57 @@ private:
             bool p = boolWord(w[0]);
             engine().system<Platform>().paused = p;
             if (started_) engine().applicationPause(p);
+        } else if (v == "scene") {
+            if (c.rest.empty()) throw ScenarioError{"usage: scene NAME|INDEX|FILE"};
+            game_.setStartScene(c.rest);
+        } else if (v == "seed") {
+            expectWords(w, 1, "seed N");
+            engine().random.setSeed(number<std::uint64_t>(w[0], "a seed"));
         } else if (v == "dump") {
             writeDump(w.empty() ? dumpFile_ : std::optional<std::filesystem::path>(c.rest));
+        }
+    }
+
+    // "pointer X Y" moves the mouse; "pointer BUTTON down|up" presses or lets go.
+    void pointer(const std::vector<std::string>& w) {
+        const char* usage = "pointer X Y | pointer left|right|middle down|up";
+        expectWords(w, 2, usage);
+        if (std::optional<MouseButton> button = mouseButtonFromWord(w[0])) {
+            if (w[1] != "down" && w[1] != "up") throw ScenarioError{std::string("usage: ") + usage};
+            engine().atNextFrame([this, b = *button, down = w[1] == "down"] {
+                engine().system<Input>().pointerButtonEvent(b, down);
+            });
+            return;
+        }
+        Vec2 p = point(w[0], w[1]);
+        engine().atNextFrame([this, p] { engine().system<Input>().pointerMoveEvent(p); });
+    }
+
+    // "gamepad connected true|false", "gamepad BUTTON down|up", "gamepad left|right X Y".
+    void gamepad(const std::vector<std::string>& w) {
+        const char* usage = "gamepad connected true|false | gamepad South|East|West|North|Start|Back down|up | "
+                            "gamepad left|right X Y";
+        if (w.empty()) throw ScenarioError{std::string("usage: ") + usage};
+        if (w[0] == "connected") {
+            expectWords(w, 2, usage);
+            engine().atNextFrame([this, on = boolWord(w[1])] { engine().system<Gamepad>().connected(on); });
+        } else if (w[0] == "left" || w[0] == "right") {
+            expectWords(w, 3, usage);
+            Vec2 p = point(w[1], w[2]);
+            engine().atNextFrame([this, p, left = w[0] == "left"] {
+                Gamepad& pad = engine().system<Gamepad>();
+                if (left) pad.leftStickEvent(p);
+                else pad.rightStickEvent(p);
+            });
+        } else {
+            expectWords(w, 2, usage);
+            std::span<const std::string_view> names = enumNames(GamepadButton{});
+            auto named = std::find(names.begin(), names.end(), w[0]);
+            if (named == names.end()) throw ScenarioError{"unknown game controller button \"" + w[0] + "\""};
+            if (w[1] != "down" && w[1] != "up") throw ScenarioError{std::string("usage: ") + usage};
+            engine().atNextFrame([this, b = static_cast<GamepadButton>(named - names.begin()), down = w[1] == "down"] {
+                engine().system<Gamepad>().buttonEvent(b, down);
+            });
         }
     }
 
@@ -310,25 +401,8 @@ private:
         auto [address, text] = splitAddress(rest, "set PATH:Component.field VALUE");
         if (text.empty()) throw ScenarioError{"usage: set PATH:Component.field VALUE"};
         auto [comp, field] = member(address);
-        json value = parseJsonValue(text, "VALUE");
-        // The enabled flag is written in scene data and shown in the dump like a field.
-        if (field == "enabled" && comp != &comp->gameObject().transform()) {
-            if (!value.is_boolean()) throw ScenarioError{"set enabled: expected true or false, got " + describeJson(value)};
-            comp->setEnabled(value.get<bool>());
-            return;
-        }
-        json current = writeFields(*comp);
-        if (!current.contains(field))
-            throw ScenarioError{comp->classInfo().name + " has no field \"" + field + "\""};
-        BuildContext ctx;
-        ctx.assets = &engine().assets;
-        ctx.sceneRoots = sceneRoots();
-        try {
-            readFields(*comp, json{{field, value}}, ctx, nullptr, "set");
-            ctx.resolve();
-        } catch (const LoadError& e) {
-            throw ScenarioError{e.what()};
-        }
+        if (std::string error = setComponentField(engine(), *comp, field, parseJsonValue(text, "VALUE")); !error.empty())
+            throw ScenarioError{error};
     }
 
     void callOperation(const std::string& rest) {
@@ -341,7 +415,7 @@ private:
         if (args.size() != m->params.size())
             throw ScenarioError{"\"" + name + "\" takes " + std::to_string(m->params.size()) + " argument(s)"};
         std::vector<Value> values(args.size());
-        std::vector<GameObject*> roots = sceneRoots();
+        std::vector<GameObject*> roots = loadedSceneRoots(engine());
         for (std::size_t i = 0; i < args.size(); ++i) {
             std::string error;
             if (!jsonToValue(args[i], m->params[i], roots, nullptr, values[i], error))
@@ -351,14 +425,11 @@ private:
     }
 
     void writeDump(const std::optional<std::filesystem::path>& file) {
-        std::string text = dumpState(engine()).dump(1) + "\n";
         if (!file) {
-            std::cout << text;
+            std::cout << dumpState(engine()).dump(1) << "\n";
             return;
         }
-        std::ofstream out(*file, std::ios::binary | std::ios::trunc);
-        if (!out) throw ScenarioError{"cannot write the dump to " + file->string()};
-        out << text;
+        if (std::string error; !hound::writeDump(engine(), *file, error)) throw ScenarioError{error};
     }
 
     Game& game_;
@@ -371,8 +442,30 @@ private:
 
 std::optional<Scenario> Scenario::parse(const std::string& text, std::string& error) {
     Scenario s;
-    std::istringstream in(text);
+    std::string_view body = text;
+    std::string_view first = body.substr(0, body.find('\n'));
+    const bool recording = first.starts_with(kRecordingMark) &&
+                           (first.size() == kRecordingMark.size() || first[kRecordingMark.size()] == ' ');
+    if (recording) {
+        std::string version = trim(std::string(first.substr(kRecordingMark.size())));
+        if (version != std::to_string(kRecordingVersion)) {
+            error = "this is a recording of version \"" + version + "\"; this game replays version " +
+                    std::to_string(kRecordingVersion) + " only";
+            return std::nullopt;
+        }
+        // Lines are written whole and flushed each frame, so only a crash while one
+        // was being written leaves it without its end.
+        if (!body.empty() && body.back() != '\n') {
+            std::size_t cut = body.rfind('\n');
+            body = cut == std::string_view::npos ? std::string_view() : body.substr(0, cut + 1);
+            int line = static_cast<int>(std::count(body.begin(), body.end(), '\n')) + 1;
+            s.warnings.push_back("scenario:" + std::to_string(line) +
+                                 ": the recording's last line was cut short while it was written; it is left out");
+        }
+    }
+    std::istringstream in{std::string(body)};
     int n = 0;
+    bool advanced = false;
     for (std::string line; std::getline(in, line);) {
         ++n;
         // '#' starts a comment, except inside a quoted JSON string.
@@ -392,7 +485,20 @@ std::optional<Scenario> Scenario::parse(const std::string& text, std::string& er
             error = "scenario:" + std::to_string(n) + ": unknown command \"" + c.verb + "\"";
             return std::nullopt;
         }
+        if (preludeOnly(c.verb) && advanced) {
+            error = "scenario:" + std::to_string(n) + ": \"" + c.verb +
+                    "\" is a launch value: put it before the first frames, frame, wait or load";
+            return std::nullopt;
+        }
+        advanced = advanced || advancesTime(c.verb);
+        if (c.verb == "scene") s.startScene = c.rest;
         s.commands.push_back(std::move(c));
+    }
+    if (recording && (s.commands.empty() || s.commands.back().verb != "dump")) {
+        // The session did not end cleanly: what it reached is still worth seeing.
+        s.warnings.push_back("the recording ends without its dump (the game did not end cleanly): it replays as far "
+                             "as it goes and the state there is dumped");
+        s.commands.push_back({n + 1, "dump", ""});
     }
     return s;
 }

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Dump.h"
+#include "app/Inspector.h"
+#include "app/Recorder.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
@@ -44,47 +48,85 @@ private:
 
 // The frames of a run, from the start scene until the player closes the window,
 // the game quits or the screenshot asked for is taken. Returns the exit code.
-int play(Game& game, Window& window, Renderer& renderer, Gamepad& gamepad, const WindowedOptions& windowed,
+//
+// Everything that reaches the game goes into the session's recording in the order
+// it arrives, each frame's measured length before the frame runs, so that the
+// headless runner can play the session again: the start scene is made only after
+// the first events, as the runner makes it at the first frame.
+int play(Game& game, Window& window, Renderer& renderer, const WindowedOptions& windowed,
          const std::filesystem::path& screenshotDir) {
     Engine& engine = game.engine();
     SdlPlatform platform(engine, window);
-    if (std::string e = game.startScene(); !e.empty()) {
-        std::cerr << e << "\n";
-        return 1;
-    }
     Platform& machine = engine.system<Platform>();
     Input& input = engine.system<Input>();
-    SdlInput devices(input, gamepad);
+    SdlInput devices(input, engine.system<Gamepad>());
+    std::string error;
+
+    Recorder recorder(game.options(), engine);
+    if (windowed.record && !recorder.writeTo(*windowed.record, error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    devices.listen(&recorder);
+    platform.listen(&recorder);
+    Inspector inspector(engine, devices, recorder);
+    if (windowed.dump) engine.system<Audio>().setRecording(true);
+
+    // The session's end: the recording closes with its dump, and the state is written.
+    auto finish = [&](int status) {
+        recorder.end();
+        if (windowed.dump && !writeDump(engine, *windowed.dump, error)) {
+            std::cerr << error << "\n";
+            return status == 0 ? 1 : status;
+        }
+        return status;
+    };
+
     RealClock clock;
     FramePacer pacer(window.vsync());
-    std::string error;
-    for (;;) {
+    for (bool started = false;;) {
         int windowW, windowH;
         SDL_GetWindowSize(window.sdl(), &windowW, &windowH);
         devices.setScreen(windowW, windowH, window.drawableWidth(), window.drawableHeight());
         for (SDL_Event e; SDL_PollEvent(&e);) {
-            if (e.type == SDL_QUIT) return 0;
+            if (e.type == SDL_QUIT) return finish(0);
+            if (inspector.handle(e)) continue;
             if (!devices.handle(e)) platform.handle(e);
         }
         platform.sync();
+        if (!started) {
+            if (std::string e = game.startScene(); !e.empty()) {
+                std::cerr << e << "\n";
+                return 1;
+            }
+            started = true;
+            clock.tick();  // the load is no part of the first frame
+        }
         renderer.setTargetSize(window.drawableWidth(), window.drawableHeight());
 
-        engine.frame(clock.tick());
+        double seconds = clock.tick();
+        recorder.frame(seconds);
+        engine.frame(seconds);
+        inspector.drawOver(renderer);
 
         renderer.present();
         window.swap();
 
         if (windowed.screenshot && engine.time.realTime() >= windowed.screenshotAfter) {
-            if (writeScreenshot(renderer, *windowed.screenshot, error)) return 0;
+            if (writeScreenshot(renderer, *windowed.screenshot, error)) return finish(0);
             std::cerr << error << "\n";
-            return 1;
+            return finish(1);
         }
         if (input.GetKeyDown(Key::F12)) {
+            // The picture and the session that led to it, for a report.
             std::filesystem::path file = screenshotDir / screenshotName(machine.localNow());
             if (writeScreenshot(renderer, file, error)) engine.log.line("screenshot: " + file.string());
             else engine.log.warning(error);
+            std::filesystem::path session = std::filesystem::path(file).replace_extension(".scenario");
+            if (recorder.writeSoFar(session, error)) engine.log.line("recording: " + session.string());
+            else engine.log.warning(error);
         }
-        if (machine.quitRequested) return 0;
+        if (machine.quitRequested) return finish(0);
         sleepPrecisely(pacer.afterPresent(clock.now()));
     }
 }
@@ -119,14 +161,13 @@ int runWindowed(RunOptions options, const WindowedOptions& windowed) {
         Game game(options);
         Engine& engine = game.engine();
         Renderer& renderer = engine.install<Renderer>();
-        Gamepad& gamepad = engine.install<Gamepad>();
         renderer.setTargetSize(window->drawableWidth(), window->drawableHeight());
         if (std::string e = game.prepare(); !e.empty()) {
             std::cerr << e << "\n";
             status = 1;
         } else {
             // F12's screenshots go beside the saved progress.
-            status = play(game, *window, renderer, gamepad, windowed, options.dataDir ? *options.dataDir : defaultDataDir());
+            status = play(game, *window, renderer, windowed, options.dataDir ? *options.dataDir : defaultDataDir());
         }
         // Leaving the scope closes the engine, which saves the settings store.
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "animals/Animal_attack.h"
+#include "animals/DamageManager.h"
 #include "dog/TargetLocker.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
@@ -129,6 +131,13 @@ constexpr float kGroundAlignRate = 4;
 
 int currentLevel() { return engine().store().get(prefs::kCurrentLevel); }
 
+// An animal the dog can still hunt: in the level, and not dying.
+bool living(const Animal_attack* animal) {
+    if (!animal || !animal->gameObject().activeInHierarchy()) return false;
+    const DamageManager* death = animal->GetComponent<DamageManager>();
+    return !death || !death->isEnemyDied;
+}
+
 }  // namespace
 
 CrocodileController::CrocodileController() : minDistance(std::numeric_limits<float>::infinity()) {}
@@ -158,28 +167,36 @@ void CrocodileController::Start() {
 }
 
 void CrocodileController::setnewtarget() {
-    const Vec3 from = player->transform().position();
     for (Animal_attack* a : FindObjectsOfType<Animal_attack>()) {
         opponents.emplace_back(a);
-        const float d = distance(a->transform().position(), from);
-        if (d < minDistance) {
-            closestOpponent = a;
-            minDistance = d;
-        }
+        considerOpponent(*a);
+    }
+}
+
+void CrocodileController::considerOpponent(Animal_attack& candidate) {
+    // Strictly nearer: among equally distant animals the first one found wins.
+    const float d = distance(candidate.transform().position(), player->transform().position());
+    if (d < minDistance) {
+        closestOpponent = &candidate;
+        minDistance = d;
     }
 }
 
 void CrocodileController::Update() {
     retarget();
-    if (endCameraOn()) {
+    if (levelslection::levelOver()) {
         // The level is over: the controls stay hidden for the whole end sequence.
         CancelInvoke("ShowControls");
         hideControlsPlayer();
     }
     showAttackHints();
 
-    if (inputBy == InputDevice::MouseKeyboard) {
-        const Input& in = engine().system<Input>();
+    const Input& in = engine().system<Input>();
+    // A desktop has keys besides the on-screen stick: while a movement key is
+    // held the keys steer the dog, and the stick does otherwise.
+    const bool keysSteer = inputBy == InputDevice::MouseKeyboard ||
+                           (engine().system<Platform>().deviceType == DeviceType::Desktop && in.axisKeyHeld());
+    if (keysSteer) {
         movement = Vec3(in.GetAxis("Horizontal"), 0, in.GetAxis("Vertical"));
     } else {
         const Vec2 stick = joystick->Direction();
@@ -228,10 +245,12 @@ void CrocodileController::groundCheck() {
     if (Physics::Raycast(origin, -kUp, hit, Physics::kInfinity, groundLayer.value)) {
         normal = hit.normal;
         distanceToGround = origin.y - hit.point.y;
+        grounded = distanceToGround < minDistanceToGround;
+    } else {
+        // Nothing at all below: the dog is off the world and falls, whatever its
+        // last reading said. That reading and its normal stay as they were.
+        grounded = false;
     }
-    // A miss keeps the last ground distance: beyond the ray's reach the dog
-    // stays as grounded as it last was.
-    grounded = distanceToGround < minDistanceToGround;
 }
 
 void CrocodileController::Move() {
@@ -278,7 +297,10 @@ void CrocodileController::hideControlsPlayer() {
 }
 
 void CrocodileController::ShowControls() {
-    for (const Ref<GameObject>& control : hideControlls) control->SetActive(true);
+    // Only the controls the level gives: level 1 never shows the special attack's
+    // button, level 2 never the bite's.
+    const levelslection* setup = levelslection::instance.get();
+    for (const Ref<GameObject>& control : hideControlls) control->SetActive(!setup || setup->gives(*control));
     specialAttacking = false;
     GraphicsControls::IsAttack = false;
 }
@@ -290,11 +312,6 @@ Rigidbody* CrocodileController::PlayerRb() const { return playerRb.get(); }
 void CrocodileController::setPlayerRb(Rigidbody* body) { playerRb = body; }
 Joystick* CrocodileController::GetJoystick() const { return joystick.get(); }
 void CrocodileController::setJoystick(Joystick* stick) { joystick = stick; }
-
-bool CrocodileController::endCameraOn() const {
-    const levelslection* level = levelslection::instance.get();
-    return level && level->endAnimCam && level->endAnimCam->gameObject().activeInHierarchy();
-}
 
 // ---- Targeting ----------------------------------------------------------------------
 
@@ -318,23 +335,31 @@ void CrocodileController::showAttackHints() {
     if (enemy) rangeDistanc = distance(enemy->transform().position(), transform().position());
 
     const bool hint = rangeDistanc <= attackRange && enemy && enemy->health->fillAmount() > kAlive;
+    GameObject* shown = nullptr;
     if (!hint) {
         attackBtnScreen->SetActive(false);
         SpAttackBtnScreen->SetActive(false);
-        return;
-    }
-    // The hint holds the dog still, facing the animal, until the player acts.
-    if (level == 1) {
-        attackBtnScreen->SetActive(true);
-    } else {
+    } else if (level == 1) {
+        shown = attackBtnScreen.get();
+    } else if (!GraphicsControls::instance->SpAttackbtnPressed && !indicatorBtnPressed) {
         // The special attack is offered while its meter is full, and only until
         // the player has used it once.
-        if (GraphicsControls::instance->SpAttackbtnPressed || indicatorBtnPressed) return;
-        SpAttackBtnScreen->SetActive(true);
+        shown = SpAttackBtnScreen.get();
     }
-    transform().LookAt(enemy->transform().position(), kUp);
-    playScreen->SetActive(false);
-    joystick->resetControls();
+    if (shown) {
+        // The hint holds the dog still, facing the animal, until the player acts.
+        shown->SetActive(true);
+        transform().LookAt(enemy->transform().position(), kUp);
+        playScreen->SetActive(false);
+        hintHidPlayScreen_ = true;
+        joystick->resetControls();
+    } else if (hintHidPlayScreen_ && !attackBtnScreen->activeSelf() && !SpAttackBtnScreen->activeSelf()) {
+        // The hint is over: play goes on where it held it, unless the game has
+        // been paused or the level has ended meanwhile (their own buttons bring
+        // the play screen back).
+        hintHidPlayScreen_ = false;
+        if (GraphicsControls::instance->inPlay()) playScreen->SetActive(true);
+    }
 }
 
 void CrocodileController::RandomAttack() {
@@ -342,7 +367,7 @@ void CrocodileController::RandomAttack() {
     animator->SetBool(kIsSleeping, false);
     CamShakeAnim->SetTrigger(kCamShake);
     SimulationControls::instance->AttackButtonOnClick(attackForRoll(engine().random.range(0, 10)));
-    if (endCameraOn()) {
+    if (levelslection::levelOver()) {
         CancelInvoke("ShowControls");
         hideControlsPlayer();
     }
@@ -357,7 +382,7 @@ void CrocodileController::ButtonSpecialAttack() {
     inputTimer = 0;
     animator->SetBool(kIsSleeping, false);
     if (specialAttacking) return;
-    hideControlsPlayer();
+    renewTarget();
     const Vec3 here = transform().position();
     for (const Ref<Animal_attack>& a : allEnemy) {
         if (!enemy) break;
@@ -365,8 +390,9 @@ void CrocodileController::ButtonSpecialAttack() {
         if (distance(a->transform().position(), here) < distance(enemy->transform().position(), here))
             enemy = closestOpponent;
     }
-    // Without an enemy nothing starts; the controls come back with the next ShowControls.
+    // Without an enemy nothing starts, and the controls stay with the player.
     if (!enemy) return;
+    hideControlsPlayer();
     specialAttacking = true;
     StartCoroutine(SpecialAttack());
 }
@@ -376,13 +402,25 @@ void CrocodileController::ButtonSpecialAttackTarget(Animal_attack*) {
     inputTimer = 0;
     animator->SetBool(kIsSleeping, false);
     if (specialAttacking) return;
-    hideControlsPlayer();
     SpAttackBtnScreen->SetActive(false);
     allEnemy.clear();
     for (Animal_attack* a : FindObjectsOfType<Animal_attack>()) allEnemy.emplace_back(a);
+    renewTarget();
+    // With no animal left to hunt nothing starts, and the controls stay with the player.
     if (!closestOpponent) return;
+    hideControlsPlayer();
     specialAttacking = true;
     StartCoroutine(SpecialAttack());
+}
+
+void CrocodileController::renewTarget() {
+    // A living target is kept, whether the first frame's search or the fallback chose it.
+    if (living(closestOpponent.get())) return;
+    closestOpponent = nullptr;
+    minDistance = std::numeric_limits<float>::infinity();
+    for (Animal_attack* a : FindObjectsOfType<Animal_attack>())
+        if (living(a)) considerOpponent(*a);
+    if (!living(enemy.get())) enemy = closestOpponent;
 }
 
 void CrocodileController::spnew() { TargetLocker::Instance->LockTarget(); }
@@ -400,10 +438,15 @@ void CrocodileController::setnewenemy() {
 Routine CrocodileController::SpecialAttack() {
     moveTowardsEnemy = true;
     while (moveTowardsEnemy) {
-        // A target that is gone holds the glide until the fallback finds another.
-        if (!closestOpponent) {
-            co_await NextFrame{};
-            continue;
+        if (!living(closestOpponent.get())) {
+            // The target died or went before the dog reached it: on to the nearest
+            // living animal. With none left the special attack is over and the
+            // controls come back.
+            renewTarget();
+            if (!closestOpponent) {
+                ShowControls();
+                co_return;
+            }
         }
         const Vec3 target = closestOpponent->transform().position();
         const Vec3 from = transform().position();
@@ -419,7 +462,7 @@ Routine CrocodileController::SpecialAttack() {
         if (distance(to, target) < kStrikeDistance) {
             SimulationControls::instance->AttackButtonOnClick("SPAttack");
             magnitude = 0;
-            if (!endCameraOn()) {
+            if (!levelslection::levelOver()) {
                 Invoke("ShowControls", kShowControlsAfter);
             } else {
                 CancelInvoke("ShowControls");

@@ -135,14 +135,19 @@ private:
     void Move();
     bool footstepDue() const;
     void playFootstep();
-    // The level is over: the current level's end-of-level camera is on.
-    bool endCameraOn() const;
+    // Makes `candidate` the closest opponent if it is nearer than `minDistance`.
+    void considerOpponent(Animal_attack& candidate);
     // The fallback to the next animal found once the first ones are gone.
     void retarget();
+    // A special attack's target once the one it had is dead or gone: the nearest
+    // living animal, searched afresh; it becomes the enemy too if that is gone.
+    void renewTarget();
     // The attack hints of levels 1 and 2.
     void showAttackHints();
     // The special attack's glide to `closestOpponent` and its strike.
     Routine SpecialAttack();
+
+    bool hintHidPlayScreen_ = false;  // a hint holds the play screen back
 };
 
 // Transient scene objects that hide themselves 2 seconds after they come on.

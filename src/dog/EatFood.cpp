@@ -49,11 +49,10 @@ void EatFood::Start() {
 }
 
 GameObject* EatFood::food(int index) const {
-    // A chosen index that this frame's list does not hold is no food, and neither
-    // is an item used up earlier in this frame: it feeds nobody after its meal.
+    // A chosen index that this frame's list does not hold is no food. An item used
+    // up earlier in this frame is still in the list until the next frame's search.
     if (index < 0 || index >= static_cast<int>(Foods.size())) return nullptr;
-    GameObject* item = Foods[static_cast<std::size_t>(index)].get();
-    return item && item->activeInHierarchy() ? item : nullptr;
+    return Foods[static_cast<std::size_t>(index)].get();
 }
 
 // Runs after the frame's movement, so the dog is where it stands this frame.
@@ -63,7 +62,8 @@ void EatFood::LateUpdate() {
 
     if (eatfood) {
         // One fill step per food item of the level: the more food lies about,
-        // the faster each meal goes.
+        // the faster each meal goes. After a finish the rest of the list feeds
+        // from the item now at index 0, be it the one just used up.
         for (const Ref<GameObject>& entry : Foods) {
             if (!entry) continue;
             GameObject* chosen = food(value);

@@ -41,7 +41,8 @@ public:
     void Filling();
 
 private:
-    // The food item at `index` of this frame's list, if it is still there to eat.
+    // The food item at `index` of this frame's list; null when the list holds no
+    // such index or the item has been destroyed.
     GameObject* food(int index) const;
 };
 

@@ -28,6 +28,8 @@ void TargetLocker::Start() {
 }
 
 void TargetLocker::LockTarget() {
+    // No dog controller in the scene: no dog to send.
+    if (!crocodileController) return;
     target = crocodileController->closestOpponent;
     crocodileController->ButtonSpecialAttackTarget(target.get());
 }

@@ -24,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedTouchField.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
@@ -62,6 +63,7 @@ void registerEngineClasses() {
     r.add<Image, Graphic>("Image");
     r.add<Text, Graphic>("Text");
     r.add<Button, Behaviour>("Button");
+    r.add<HoldButton, Behaviour>("HoldButton");
     r.add<Joystick, Behaviour>("Joystick");
     r.add<FixedJoystick, Joystick>("FixedJoystick");
     r.add<FixedTouchField, Behaviour>("FixedTouchField");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <string_view>
+#include <utility>
 
 #include "ads/GoogleAdMobControllerM.h"
 #include "engine/audio/Audio.h"
@@ -29,9 +31,37 @@ constexpr float kLoadingScreenSeconds = 5;
 // Around the exit dialog's rectangle banner, in real seconds.
 constexpr float kRectBannerDelaySeconds = 0.5f;
 
+// Every link leads to a page of the game's own site, over https, and nowhere else.
+constexpr std::string_view kScheme = "https://";
+constexpr std::string_view kOwnHost = "hound.example";
+
+// True for an https address whose host is the game's own exactly: no user, no
+// port, no other host that merely starts like ours; and with no character that a
+// browser might read another way (spaces, control or non-ASCII bytes, backslashes).
+bool isOwnPage(std::string_view url) {
+    if (!url.starts_with(kScheme)) return false;
+    const bool plain = std::ranges::all_of(url, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte > ' ' && byte < 0x7f && c != '\\';
+    });
+    if (!plain) return false;
+    const std::string_view rest = url.substr(kScheme.size());
+    return rest.substr(0, rest.find_first_of("/?#")) == kOwnHost;
+}
+
+std::string notOwnPage(const std::string& url) {
+    return "\"" + url + "\" is not an https page of " + std::string(kOwnHost);
+}
+
 void setVolume(float volume) { engine().system<Audio>().masterVolume = volume; }
 
-void openLink(const std::string& url) { engine().system<Platform>().OpenURL(url); }
+void openLink(const std::string& url) {
+    if (!isOwnPage(url)) {
+        engine().log.warning("Menu: not opening " + notOwnPage(url));
+        return;
+    }
+    engine().system<Platform>().OpenURL(url);
+}
 
 }  // namespace
 
@@ -61,6 +91,16 @@ void Menu::fields(FieldVisitor& v) {
     v("storePageUrl", storePageUrl);
 }
 
+std::optional<FieldError> Menu::checkFields() const {
+    const std::pair<const char*, const std::string*> links[] = {
+        {"moreGamesUrl", &moreGamesUrl}, {"socialUrl", &socialUrl},
+        {"privacyPolicyUrl", &privacyPolicyUrl}, {"storePageUrl", &storePageUrl}};
+    for (auto [field, url] : links)
+        if (!isOwnPage(*url))
+            return FieldError{field, notOwnPage(*url)};
+    return std::nullopt;
+}
+
 void Menu::methods(MethodRegistrar& r) {
     r("StartPlayButton", &Menu::StartPlayButton);
     r("BackToMenu", &Menu::BackToMenu);
@@ -87,6 +127,9 @@ void Menu::methods(MethodRegistrar& r) {
     r("RewardVideoPlay", &Menu::RewardVideoPlay);
     r("rewardfalse", &Menu::rewardfalse);
     r("hiderect", &Menu::hiderect);
+    r("SkinLeftBtn", &Menu::SkinLeftBtn);
+    r("SkinRightBtn", &Menu::SkinRightBtn);
+    r("dogdisable", &Menu::dogdisable);
     r("LevelSelected", &Menu::LevelSelected);
     r("LevelLeftButton", &Menu::LevelLeftButton);
     r("LevelRightButton", &Menu::LevelRightButton);
@@ -100,9 +143,8 @@ void Menu::Start() {
     engine().time.setTimeScale(1);
     engine().system<Services>().analytics().initialize();
     instance = this;
-    // All three messages go: one left up would sit over the main panel with
-    // nothing to take it away.
-    showVideoMessages(false);
+    VideoNotAvailable->SetActive(false);
+    VideoNotAvailable2->SetActive(false);
     for (std::size_t i = 0; i < MenuComponents.size(); ++i) MenuComponents[i]->SetActive(i == kMainPanel);
     setVolume(issound ? 0 : 1);
     if (!gameNotLauched) {
@@ -241,6 +283,23 @@ void Menu::showVideoMessages(bool on) {
     VideoNotAvailable->SetActive(on);
     VideoNotAvailable2->SetActive(on);
     VideoNotAvailable3->SetActive(on);
+}
+
+// --- the dog carousel ----------------------------------------------------------------------
+
+// The carousel stops at both ends: no wrapping round from the last dog to the first.
+void Menu::SkinLeftBtn() {
+    if (DogsCounter > 0) --DogsCounter;
+    dogdisable();
+}
+
+void Menu::SkinRightBtn() {
+    if (DogsCounter < static_cast<int>(Dogs.size()) - 1) ++DogsCounter;
+    dogdisable();
+}
+
+void Menu::dogdisable() {
+    for (std::size_t i = 0; i < Dogs.size(); ++i) Dogs[i]->SetActive(static_cast<int>(i) == DogsCounter);
 }
 
 // --- the level selection -------------------------------------------------------------------

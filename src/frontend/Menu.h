@@ -13,15 +13,16 @@ class Image;
 struct AsyncOperation;
 
 // The main menu of the menu scene: its panels, the sound switch, the links, the
-// exit dialog, the rewarded video for bones, the level locks and the road from a
-// level button through the loading screen into the gameplay scene.
+// exit dialog, the rewarded video for bones, the dog carousel, the level locks
+// and the road from a level button through the loading screen into the gameplay
+// scene.
 //
 // Its class-wide fields carry the player's choices into the gameplay scene and
 // back for the run of the application (nothing of them is saved).
 class Menu final : public Behaviour {
 public:
     static inline Ref<Menu> instance;
-    static inline int DogsCounter = 0;            // the dog chosen in the shop, 0..3
+    static inline int DogsCounter = 0;            // the dog chosen in the carousel, 0..Dogs.size() - 1
     static inline int LevelSelectionCounter = 0;  // the level number chosen last
     static inline bool issound = false;           // true: the player switched the sound OFF
     static inline bool gameNotLauched = false;    // true once this run's launch event has gone out
@@ -48,13 +49,15 @@ public:
     Ref<GameObject> settingpanel;
     Ref<Image> loadimage;                         // the loading bar
     std::vector<Ref<GameObject>> LockLevels;      // a lock marker per level, index = level - 1
-    // Where the links lead: the studio's pages.
-    std::string moreGamesUrl = "https://hound.example/games";
-    std::string socialUrl = "https://hound.example/social";
-    std::string privacyPolicyUrl = "https://hound.example/privacy";
-    std::string storePageUrl = "https://hound.example/store/hound";
+    // Where the links lead. Only pages of the game's own site are accepted, at
+    // load and again before one is opened.
+    std::string moreGamesUrl;
+    std::string socialUrl;
+    std::string privacyPolicyUrl;
+    std::string storePageUrl;
 
     void fields(FieldVisitor& v) override;
+    std::optional<FieldError> checkFields() const override;
     static void methods(MethodRegistrar& r);
 
     void Start() override;
@@ -93,6 +96,12 @@ public:
     void RewardVideoPlay(int i);
     void rewardfalse();
     void hiderect();
+
+    // The dog carousel: previous and next dog, stopping at both ends; and the
+    // chosen dog's model alone on show.
+    void SkinLeftBtn();
+    void SkinRightBtn();
+    void dogdisable();
 
     // The level selection.
     void LevelSelected(int levelNoIndex);

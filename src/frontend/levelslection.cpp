@@ -38,7 +38,7 @@ void levelslection::Awake() { instance = this; }
 
 void levelslection::Start() {
     player = &GameObject::FindWithTag("Player")->transform();
-    const int level = engine().store().get(prefs::kCurrentLevel);
+    const int level = levelToPlay();
     for (std::size_t i = 0; i < levelsIndex.size(); ++i) {
         engine().log.line("current level is beofre conditoin" + std::to_string(level));
         GameObject& levelObject = *levelsIndex[i];
@@ -52,24 +52,51 @@ void levelslection::Start() {
         endAnimCam = levelObject.transform().GetChild(kEndCameraChild);
         startAnim = levelObject.transform().GetChild(kStartAnimationChild);
         // Level 1 teaches the bite alone, level 2 the special attack alone.
-        attackBtn->SetActive(level != 2);
-        spAttackBtn->SetActive(level != 1);
+        biteGiven_ = level != 2;
+        specialGiven_ = level != 1;
+        attackBtn->SetActive(biteGiven_);
+        spAttackBtn->SetActive(specialGiven_);
         engine().log.line("current level is " + std::to_string(level));
     }
 }
 
+int levelslection::levelToPlay() {
+    SettingsStore& saved = engine().store();
+    const int level = saved.get(prefs::kCurrentLevel);
+    if (level >= 1 && level <= prefs::kLevelCount) return level;
+    // No level chosen (a first start straight into this scene) or a saved value
+    // that is no level of the game: the first level, and every reader of
+    // "currentLevel" (events, hints, the unlock, the next button) sees it too.
+    engine().log.alert("\"currentLevel\" is " + std::to_string(level) + ", not a level from 1 to " +
+                       std::to_string(prefs::kLevelCount) + ": level 1 is played");
+    saved.set(prefs::kCurrentLevel, 1);
+    return 1;
+}
+
 void levelslection::Update() {
     // The end-of-level camera runs: the level is over and the dog takes no more orders.
-    if (endAnimCam && endAnimCam->gameObject().activeInHierarchy()) CrocodileController::instance->hideControlsPlayer();
+    if (levelOver()) CrocodileController::instance->hideControlsPlayer();
+}
+
+bool levelslection::levelOver() {
+    const levelslection* setup = instance.get();
+    return setup && setup->endAnimCam && setup->endAnimCam->gameObject().activeInHierarchy();
+}
+
+bool levelslection::gives(const GameObject& control) const {
+    if (&control == attackBtn.get()) return biteGiven_;
+    if (&control == spAttackBtn.get()) return specialGiven_;
+    return true;
 }
 
 void levelslection::cameraanim() {
-    startAnim->gameObject().SetActive(false);
+    // Set with the end camera, when the scene holds the level in play.
+    if (startAnim) startAnim->gameObject().SetActive(false);
     GraphicsControls& hud = *GraphicsControls::instance;
     hud.PlayerCam[static_cast<std::size_t>(Menu::DogsCounter)]->SetActive(true);
     hud.instructionPanel->SetActive(true);
     hud.skip->SetActive(false);
-    hud.source->Play();
+    hud.playClick();
 }
 
 }  // namespace hound

@@ -30,6 +30,20 @@ public:
     void Start() override;
     void Update() override;
     void cameraanim();
+
+    // The level is over: the current level's end-of-level camera is on.
+    static bool levelOver();
+    // Whether the level in play gives the player `control`: only the two attack
+    // buttons are ever withheld.
+    bool gives(const GameObject& control) const;
+
+private:
+    // The level number in "currentLevel", put right first when it is no level of
+    // the game.
+    int levelToPlay();
+
+    bool biteGiven_ = true;
+    bool specialGiven_ = true;
 };
 
 }  // namespace hound

@@ -1,6 +1,8 @@
 #include "level/GraphicsControls.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "ads/GoogleAdMobControllerM.h"
@@ -21,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/Menu.h"
 #include "frontend/PlayerPrefsKeys.h"
+#include "frontend/levelslection.h"
 #include "level/SimulationControls.h"
 #include "level/timer.h"
 
@@ -36,7 +39,17 @@ constexpr float kFullVolume = 1;
 constexpr float kClearedPointsPerBar = 350;
 constexpr float kFailedPointsPerBar = 100;
 // The last level: nothing comes after it, nothing unlocks beyond it.
-constexpr int kLastLevel = 15;
+constexpr int kLastLevel = prefs::kLevelCount;
+// The third and fourth dog (their `Dogs` indices) wait this many real seconds
+// after the skip button for their special attack.
+constexpr std::size_t kLateDogs[] = {2, 3};
+constexpr float kLateSpecialAttackDelay = 6;
+// A filler counts as drained below this fill amount.
+constexpr float kMeterEmpty = 1e-6f;
+// Game seconds the drained meter rests before it refills, and the full one before
+// its buttons take presses again.
+constexpr float kMeterRestEmpty = 0.08f;
+constexpr float kMeterRestFull = 0.1f;
 
 int store(const char* key) { return engine().store().get(key); }
 
@@ -118,6 +131,9 @@ void GraphicsControls::methods(MethodRegistrar& r) {
     r("Banner", &GraphicsControls::Banner);
     r("watchvideo", &GraphicsControls::watchvideo);
     r("cutcamesc", &GraphicsControls::cutcamesc);
+    r("HowToPlayCloseOnClick", &GraphicsControls::HowToPlayCloseOnClick);
+    r("skipbtn", &GraphicsControls::skipbtn);
+    r("ToggleCanvas", &GraphicsControls::ToggleCanvas);
 }
 
 // --- opening the level ---------------------------------------------------------------
@@ -192,7 +208,7 @@ void GraphicsControls::OnDestroy() {
 // --- the play screen and the pause panel ---------------------------------------------------
 
 void GraphicsControls::PauseOnClick() {
-    source->Play();
+    playClick();
     ishealthdecrease = true;
     timer::instance->starttimer = false;
     if (!Menu::issound) audio().masterVolume = 0;
@@ -204,7 +220,14 @@ void GraphicsControls::PauseOnClick() {
 }
 
 void GraphicsControls::ResumeBtnOnClick() {
-    source->Play();
+    playClick();
+    if (levelEnded()) {
+        // The level ended under the pause panel (the dog's death runs on real
+        // time): it stays as its end left it, and only the continue plays on.
+        ishealthdecrease = false;
+        Paused->SetActive(false);
+        return;
+    }
     hiderect();
     ishealthdecrease = false;
     timer::instance->starttimer = true;
@@ -216,14 +239,14 @@ void GraphicsControls::ResumeBtnOnClick() {
 }
 
 void GraphicsControls::RestartBtnOnClick() {
-    source->Play();
+    playClick();
     hiderect();
     isNotRestarted = true;
     reloadLevel();
 }
 
 void GraphicsControls::MenuBtnOnClick() {
-    source->Play();
+    playClick();
     hiderect();
     StartCoroutine(loadiscene());
 }
@@ -235,7 +258,7 @@ Routine GraphicsControls::loadiscene() {
 }
 
 void GraphicsControls::NextBtnOnClick() {
-    source->Play();
+    playClick();
     engine().store().set(prefs::kCurrentLevel, store(prefs::kCurrentLevel) + 1);
     isNotRestarted = false;
     reloadLevel();
@@ -244,11 +267,18 @@ void GraphicsControls::NextBtnOnClick() {
 
 void GraphicsControls::hiderect() { GoogleAdMobControllerM::Instance->HideRectBanner(); }
 
+void GraphicsControls::playClick() {
+    if (source) source->Play();
+}
+
 void GraphicsControls::PlayBarkSound() { currentDog->GetComponent<AudioSource>()->Play(); }
 
 void GraphicsControls::cutcamesc() {
-    source->Play();
+    playClick();
     instructionPanel->SetActive(false);
+    // Animals may end a level before its instructions are closed; then closing
+    // them starts nothing.
+    if (levelEnded()) return;
     timer::instance->starttimer = true;
     playscreen->SetActive(true);
     // The how-to-play panel comes once a run, on the first level.
@@ -258,7 +288,66 @@ void GraphicsControls::cutcamesc() {
     }
 }
 
+void GraphicsControls::HowToPlayCloseOnClick() {
+    playClick();
+    howToPlay->SetActive(false);
+}
+
+// --- the special attack's button and meter ----------------------------------------------------
+
+void GraphicsControls::skipbtn() {
+    CrocodileController::instance->ShowControls();
+    const bool lateDog = std::any_of(std::begin(kLateDogs), std::end(kLateDogs),
+                                     [&](std::size_t i) { return i < Dogs.size() && Dogs[i]->activeInHierarchy(); });
+    if (lateDog)
+        StartCoroutine(sp());
+    else
+        spattackbtn->setInteractable(true);
+}
+
+Routine GraphicsControls::sp() {
+    // Real seconds: a pause meanwhile does not hold the special attack back.
+    co_await WaitForSecondsRealtime{kLateSpecialAttackDelay};
+    spattackbtn->setInteractable(true);
+}
+
+void GraphicsControls::ToggleCanvas(GameObject* IndicatorCanvas) {
+    CrocodileController::instance->inputTimer = 0;
+    StartCoroutine(IESPFiller(fillerSPAttack, fillerSPAttack1, IndicatorCanvas));
+}
+
+Routine GraphicsControls::IESPFiller(Ref<Image> img, Ref<Image> img2, Ref<GameObject> indicator) {
+    // Each filler lies on its button: the buttons themselves stay in view, only
+    // their presses are switched off.
+    const Ref<Button> button = img->transform().parent()->gameObject().GetComponent<Button>();
+    const Ref<Button> button2 = img2->transform().parent()->gameObject().GetComponent<Button>();
+    button->setEnabled(false);
+    button2->setEnabled(false);
+    indicator->SetActive(true);
+    SpAttackbtnPressed = true;
+    // Game time: the special attack's slow motion stretches the run, a pause holds it.
+    while (img->fillAmount() > kMeterEmpty || img2->fillAmount() > kMeterEmpty) {
+        const float step = engine().time.deltaTime() * spAttackFillSpeed;
+        img->setFillAmount(img->fillAmount() - step);
+        img2->setFillAmount(img2->fillAmount() - step);
+        co_await NextFrame{};
+    }
+    co_await WaitForSeconds{kMeterRestEmpty};
+    while (img->fillAmount() < 1 || img2->fillAmount() < 1) {
+        img->setFillAmount(1);
+        img2->setFillAmount(1);
+        co_await NextFrame{};
+    }
+    co_await WaitForSeconds{kMeterRestFull};
+    indicator->SetActive(false);
+    SpAttackbtnPressed = false;
+    button->setEnabled(true);
+    button2->setEnabled(true);
+}
+
 // --- the end panels ----------------------------------------------------------------------
+
+bool GraphicsControls::levelEnded() const { return eventsent || levelslection::levelOver(); }
 
 void GraphicsControls::FailedOnClick() {
     // The first end panel wins until a continue takes it down.
@@ -321,13 +410,15 @@ void GraphicsControls::watchvideo() {
     engine().time.setTimeScale(1);
     Failed->SetActive(false);
     engine().log.line("aya ghori");
-    source->Play();
+    playClick();
     hiderect();
     eventsent = false;
     Paused->SetActive(false);
     PlayScreen->SetActive(true);
     // One continue per scene load.
     videoButton->SetActive(false);
+    // The empty energy bar took the dog's controls: they come back with play.
+    CrocodileController::instance->ShowControls();
     timer::instance->starttimer = true;
     SimulationControls::instance->EnergyBar->setFillAmount(1);
     // Every animal holds the dog's health bar. The one that woke last may have

@@ -34,7 +34,7 @@ public:
     std::vector<Ref<GameObject>> PlayerCam;
     Ref<Text> levelclearedscore, levelfailedscore, animalhuntedpass, animalhuntedfail;
     Ref<GameObject> instructionPanel, skip;
-    Ref<AudioSource> source;
+    Ref<AudioSource> source;  // the click; may be left empty
     Ref<GameObject> videoButton, X2button, adsnotAvailable;
     std::vector<Ref<GameObject>> hideObjects;
     Ref<Image> fillerSPAttack, fillerSPAttack1;
@@ -75,12 +75,32 @@ public:
     void watchvideo();
     // The instruction panel's close button: play begins (the energy drain starts).
     void cutcamesc();
+    // The HUD's click, when the scene gives it one.
+    void playClick();
+
+    // The level has ended: an end panel is up (until a continue takes it down), or
+    // the cleared sequence's end-of-level camera runs.
+    bool levelEnded() const;
+    // The level is being played: neither paused nor ended.
+    bool inPlay() const { return !ishealthdecrease && !levelEnded(); }
+
+    // The how-to-play panel's close button.
+    void HowToPlayCloseOnClick();
+    // The intro's skip button: the dog's controls come up, and the special attack
+    // becomes usable (6 real seconds later for the third and fourth dog).
+    void skipbtn();
+    // A special-attack control: runs the meter, showing `IndicatorCanvas` meanwhile.
+    void ToggleCanvas(GameObject* IndicatorCanvas);
 
 private:
     Routine resetConstraints();
     Routine loadiscene();
     Routine showintadmob();  // the level-end ad sequence
     Routine showintpause();  // the pause ad sequence
+    Routine sp();            // the special attack's late start for the third and fourth dog
+    // The special-attack meter: both fillers drain, snap back full, and their
+    // buttons are off for that time.
+    Routine IESPFiller(Ref<Image> img, Ref<Image> img2, Ref<GameObject> indicator);
 };
 
 }  // namespace hound

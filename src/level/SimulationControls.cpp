@@ -183,19 +183,21 @@ void SimulationControls::AttackButtonOnClick(std::string attackParameter) {
             StartCoroutine(VFX(animal->GetComponent<Animal_attack>()));
             DamageManager& death = *animal->GetComponent<DamageManager>();
             if (!death.isEnemyDied) {
-                // A kill: counted once, and the press ends with it.
+                // A kill: counted once, and the rays end with it.
                 ++*killCounter(animal->tag());
                 ++animcount;
                 death.Dead(0);
-                return;
+                break;
             }
         }
     }
-    if (!inRange) Invoke("Attackoff", 1);
+    // The attack state ends on its own, after a hit as after a miss: a dog frozen
+    // by its last bite would wait for a missed press to move again.
+    Invoke("Attackoff", 1);
 }
 
 void SimulationControls::Attackoff() {
-    // Every missed press puts the end of the attack state off again.
+    // Every further press puts the end of the attack state off again.
     CancelInvoke("Attacking");
     Invoke("Attacking", 1.2f);
 }
@@ -208,7 +210,8 @@ Routine SimulationControls::justWait() {
     Winsnd->Play();
     // Real seconds: the special attack's slow motion must not stretch the win.
     co_await WaitForSecondsRealtime{5};
-    GraphicsControls::fadeIn->SetActive(true);
+    // The overlay is found by name when the level opens; a scene may have none.
+    if (GraphicsControls::fadeIn) GraphicsControls::fadeIn->SetActive(true);
     if (levelslection* setup = levelslection::instance.get(); setup && setup->endAnimCam)
         setup->endAnimCam->gameObject().SetActive(true);
     GraphicsControls& hud = *GraphicsControls::instance;
@@ -242,7 +245,7 @@ Routine SimulationControls::VFX(Ref<Animal_attack> struck) {
     // The death sound comes from the animal that woke last; once that one has
     // been killed and cleared away, from the animal this blow struck.
     Animal_attack* voice = Animal_attack::instance ? Animal_attack::instance.get() : struck.get();
-    if (voice) voice->ENEMYSND->PlayOneShot(voice->deathclip);
+    if (voice && voice->ENEMYSND) voice->ENEMYSND->PlayOneShot(voice->deathclip);
 }
 
 }  // namespace hound

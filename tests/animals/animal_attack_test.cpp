@@ -52,7 +52,7 @@ TEST_F(AnimalAttack, chases_within_the_activation_distance_and_bites_within_the_
                 EXPECT_EQ(w.localSpeed, 5);
                 break;
             case Stance::Chasing:
-                EXPECT_EQ(b.constraints, RigidbodyConstraints::None);
+                EXPECT_EQ(b.constraints, RigidbodyConstraints::FreezeRotation) << "free to run, turned only by the behaviour";
                 EXPECT_TRUE(b.useGravity);
                 EXPECT_EQ(agent().destination, c.dog);
                 EXPECT_TRUE(clips().IsPlaying(kMoveClip));
@@ -99,6 +99,34 @@ TEST_F(AnimalAttack, runs_the_dog_down_over_the_navigation_mesh_and_stops_at_its
     EXPECT_NEAR(heading, std::atan2(8.0f - wolfAt.x, 15.0f - wolfAt.z) * kRad2Deg, 2);
 }
 
+// The wolf runs at the dog 29 m ahead of it, at 25, 60 and 144 frames a second.
+class ChaseSpeed : public AnimalsTest, public ::testing::WithParamInterface<int> {
+protected:
+    RunOptions options() override {
+        RunOptions o = AnimalsTest::options();
+        o.frameTime = 1.0 / GetParam();
+        return o;
+    }
+};
+
+TEST_P(ChaseSpeed, a_chasing_animal_runs_at_its_running_speed_whatever_the_frame_rate) {
+    const int fps = GetParam();
+    loadHunt(Vec3(0, 0, 29));
+    frames(fps / 2);
+    const Vec3 from = object("Wolf").transform().position();
+    const double since = engine().time.time();
+    frames(3 * fps);
+    const Vec3 to = object("Wolf").transform().position();
+    const float seconds = static_cast<float>(engine().time.time() - since);
+    ASSERT_GT(distance(to, Vec3(0, 0, 29)), 4) << "still chasing";
+    EXPECT_NEAR(distance(to, from) / seconds, wolf().localSpeed, 0.01f * wolf().localSpeed);
+    EXPECT_NEAR(to.x, 0, 0.01f) << "straight at the dog, its body turning only as the behaviour turns it";
+    EXPECT_NEAR(to.y, 0, 0.01f) << "on the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, ChaseSpeed, ::testing::Values(25, 60, 144),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
+
 TEST_F(AnimalAttack, turns_toward_a_dog_above_it_about_the_vertical_axis_only) {
     loadHunt(Vec3(12, 9, 12));
     frames(30);
@@ -115,7 +143,7 @@ TEST_F(AnimalAttack, out_of_range_it_stands_frozen_and_leaves_its_destination_wh
     frames(30);
     const Vec3 lastSeen = object("Dog").transform().position();
     ASSERT_EQ(agent().destination, lastSeen);
-    ASSERT_EQ(body().constraints, RigidbodyConstraints::None);
+    ASSERT_EQ(body().constraints, RigidbodyConstraints::FreezeRotation);
 
     placeDog(Vec3(0, 0, 45));
     frames(2);  // one frame to see the dog gone, one for the physics to take the freeze

@@ -17,6 +17,16 @@ protected:
     }
     Image& meal() { return image("HUD/Canvas/MealBar"); }
     Image& energy() { return image("HUD/Canvas/Energy"); }
+    // The field afresh, the dog pinned at the origin, the first two food items at
+    // `food` and `food1`, and one frame run: the choice is made.
+    void chooseBetween(Vec3 food, Vec3 food1) {
+        restart();
+        loadField();
+        pinDog();
+        place("Food", food);
+        place("Food (1)", food1);
+        frames(1);
+    }
     // Frames until the meal bar is full, at most `limit`.
     int fillUp(int limit = 200) {
         int n = 0;
@@ -71,12 +81,7 @@ TEST_F(Eating, of_two_items_in_reach_the_later_one_in_the_list_is_chosen) {
         {{0, 0, 4}, {1, 0, 0}},  // and nearer
     };
     for (const Case& c : cases) {
-        restart();
-        loadField();
-        pinDog();
-        place("Food", c.food);
-        place("Food (1)", c.food1);
-        frames(1);
+        chooseBetween(c.food, c.food1);
         EXPECT_TRUE(eater().eatfood);
         EXPECT_EQ(eater().value, 1);
     }
@@ -171,42 +176,41 @@ TEST_F(Eating, walking_away_pauses_the_meal_until_the_dog_comes_back) {
     EXPECT_FALSE(active("HUD/Canvas/EatFull"));
 }
 
-TEST_F(Eating, after_a_finish_the_rest_of_the_list_feeds_from_the_first_item_if_it_is_in_reach) {
-    place("Food", Vec3(3, 0, 0));
-    place("Food (1)", Vec3(0, 0, 4));  // chosen: the later one in reach
-    frames(1);
-    ASSERT_EQ(eater().value, 1);
-    meal().setFillAmount(1);  // full: the first entry of the next frame finishes the meal
-    energy().setFillAmount(0.1f);
-    frames(1);
+TEST_F(Eating, after_a_finish_the_rest_of_the_list_feeds_from_the_item_at_index_0_even_one_just_used_up) {
+    struct Case {
+        const char* what;
+        Vec3 food, food1;  // "Food" is first in the list, "Food (1)" second
+        int chosen;
+        float meal, energy;  // after the frame of the finish
+        bool more;           // an item is left in reach for the next meal
+    } cases[] = {
+        // The first entry finishes "Food (1)"; the other two each give "Food" a fill step.
+        {"the first item in reach", {3, 0, 0}, {0, 0, 4}, 1, 0.02f, 0.3f, true},
+        // The item finished is the first one: used up, it is still the list's first
+        // entry, and the two entries after it each take a fill step from it.
+        {"the finished item first", {3, 0, 0}, {100, 0, -100}, 0, 0.02f, 0.3f, false},
+        {"the first item out of reach", {20, 0, 0}, {0, 0, 4}, 1, 0, 0.1f, false},
+    };
+    for (const Case& c : cases) {
+        chooseBetween(c.food, c.food1);
+        ASSERT_EQ(eater().value, c.chosen) << c.what;
+        meal().setFillAmount(1);  // full: the first entry of the next frame finishes the meal
+        energy().setFillAmount(0.1f);
+        frames(1);
 
-    // The first entry finished "Food (1)"; the other two each gave "Food" a fill step.
-    EXPECT_FALSE(active("Food (1)"));
-    EXPECT_TRUE(active("Food"));
-    EXPECT_EQ(EatFood::counter, 1);
-    EXPECT_FALSE(eater().eatfood);
-    EXPECT_NEAR(meal().fillAmount(), 0.02f, 1e-6f);
-    EXPECT_NEAR(energy().fillAmount(), 0.3f, 1e-6f);
-    EXPECT_TRUE(active("HUD/Canvas/EatFull"));
+        EXPECT_FALSE(active(c.chosen == 0 ? "Food" : "Food (1)")) << c.what;
+        EXPECT_EQ(EatFood::counter, 1) << c.what;
+        EXPECT_FALSE(eater().eatfood) << c.what;
+        EXPECT_NEAR(meal().fillAmount(), c.meal, 1e-6f) << c.what;
+        EXPECT_NEAR(energy().fillAmount(), c.energy, 1e-6f) << c.what;
+        EXPECT_EQ(active("HUD/Canvas/EatFull"), c.meal > 0) << c.what;
 
-    // Next frame the bar drains, and the item in reach is chosen from the new list.
-    frames(1);
-    EXPECT_TRUE(eater().eatfood);
-    EXPECT_EQ(eater().value, 0);
-    EXPECT_EQ(eater().Foods.size(), 2u);
-}
-
-TEST_F(Eating, an_item_used_up_gives_nothing_more_in_the_frame_it_went) {
-    place("Food", Vec3(3, 0, 0));  // the only one in reach, first in the list
-    frames(1);
-    ASSERT_EQ(eater().value, 0);
-    meal().setFillAmount(1);
-    energy().setFillAmount(0.1f);
-    frames(1);
-    EXPECT_FALSE(active("Food"));
-    EXPECT_EQ(meal().fillAmount(), 0);
-    EXPECT_NEAR(energy().fillAmount(), 0.1f, 1e-6f);
-    EXPECT_FALSE(active("HUD/Canvas/EatFull"));
+        // The next frame's list no longer holds the item used up; an item in reach
+        // is chosen from the new list.
+        frames(1);
+        EXPECT_EQ(eater().Foods.size(), 2u) << c.what;
+        EXPECT_EQ(eater().eatfood, c.more) << c.what;
+    }
 }
 
 TEST_F(Eating, a_choice_that_the_list_no_longer_holds_counts_as_absent) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DogTest.h"
+#include "engine/platform/Platform.h"
 
 namespace hound::test {
 namespace {
@@ -115,6 +116,48 @@ TEST_F(Locomotion, keyboard_axes_move_the_dog_and_a_diagonal_has_length_root_2) 
     EXPECT_GT(easedSpeeds(std::sqrt(2.0f), 20)[19], easedSpeeds(1, 20)[19]);
 }
 
+TEST_F(Locomotion, on_a_desktop_a_held_movement_key_steers_the_touch_dog_and_the_stick_does_otherwise) {
+    struct Case {
+        const char* what;
+        DeviceType device;
+        InputDevice inputBy;
+        std::vector<Key> keys;
+        std::optional<Vec2> stick;
+        Vec3 movement;
+    } cases[] = {
+        {"W on a desktop", DeviceType::Desktop, InputDevice::Touch, {Key::W}, std::nullopt, {0, 0, 1}},
+        {"the stick on a desktop", DeviceType::Desktop, InputDevice::Touch, {}, Vec2(1, 0), {1, 0, 0}},
+        {"a key and the stick at once", DeviceType::Desktop, InputDevice::Touch, {Key::Left}, Vec2(0, 1), {-1, 0, 0}},
+        {"opposite keys", DeviceType::Desktop, InputDevice::Touch, {Key::A, Key::D}, Vec2(0, 1), {0, 0, 0}},
+        {"a handheld's keys", DeviceType::Handheld, InputDevice::Touch, {Key::W}, Vec2(1, 0), {1, 0, 0}},
+        {"the stick of a keyboard dog", DeviceType::Desktop, InputDevice::MouseKeyboard, {}, Vec2(1, 0), {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        restart();
+        loadField();
+        engine().system<Platform>().deviceType = c.device;
+        dog().inputBy = c.inputBy;
+        for (Key k : c.keys) key(k, true);
+        if (c.stick) stick(c.stick);
+        const std::vector<float> speeds = easedSpeeds(glm::length(c.movement), 20);
+        frames(20);
+        expectNear(dog().movement, c.movement, 0, c.what);
+        expectNear(flatVelocity(), c.movement * speeds[18], 1e-3f, c.what);
+        EXPECT_EQ(dog().inputBy, c.inputBy) << c.what;
+    }
+
+    // Letting go of the key hands the dog back to the stick that is still held.
+    restart();
+    loadField();
+    key(Key::Up, true);
+    stick(Vec2(1, 0));
+    frames(2);
+    expectNear(dog().movement, Vec3(0, 0, 1), 0, "the key");
+    key(Key::Up, false);
+    frames(1);
+    expectNear(dog().movement, Vec3(1, 0, 0), 0, "the stick again");
+}
+
 TEST_F(Locomotion, letting_go_of_the_stick_stops_the_dog_in_the_same_frame) {
     stick(Vec2(0, 1));
     frames(40);
@@ -198,24 +241,49 @@ TEST_F(Locomotion, the_dog_turns_the_short_way_round_with_the_heading_smoother) 
     }
 }
 
-TEST_F(Locomotion, the_ground_ray_measures_the_height_and_keeps_its_last_reading_off_the_ground) {
+TEST_F(Locomotion, the_ground_ray_measures_the_height_and_with_nothing_below_the_dog_is_off_the_ground) {
     frames(5);
     EXPECT_TRUE(dog().grounded);
     EXPECT_NEAR(dog().distanceToGround, 0.5f, 0.02f);
     expectNear(dog().normal, kUp, 1e-4f, "flat ground");
+    const float standing = dog().distanceToGround;
 
-    // Lifted 3 units: the ray still meets the ground below, and the dog is off it.
+    // Beyond the field's edge nothing is below: not on the ground, though the last
+    // reading and its normal stay as they were.
     pinDog();
+    place("Dog", Vec3(1000, 0.5f, 0));
+    frames(1);
+    EXPECT_FALSE(dog().grounded);
+    EXPECT_EQ(dog().distanceToGround, standing);
+    expectNear(dog().normal, kUp, 0, "the last normal");
+
+    // Lifted 3 units over the field: the ray meets the ground below, and the dog is off it.
     place("Dog", Vec3(0, 3, 0));
     frames(1);
     EXPECT_FALSE(dog().grounded);
     EXPECT_NEAR(dog().distanceToGround, 3.5f, 1e-3f);
+}
 
-    // Beyond the field's edge nothing is below: the last reading stays in force.
-    place("Dog", Vec3(1000, 3, 0));
-    frames(3);
+TEST_F(Locomotion, a_dog_that_runs_off_the_edge_of_the_world_falls_without_being_pushed_on) {
+    // Running along +X, the dog leaves the field at its edge (x = 200).
+    place("Dog", Vec3(196, 0, 0));
+    turnCamera(Vec3(0, 90, 0));
+    object("Dog").transform().setEulerAngles(Vec3(0, 90, 0));
+    stick(Vec2(0, 1));
+    int frame = 0;
+    while (position("Dog").x < 201 && frame < 200) {
+        frames(1);
+        ++frame;
+    }
+    ASSERT_LT(frame, 200) << "it reaches the edge";
+    frames(25);
     EXPECT_FALSE(dog().grounded);
-    EXPECT_NEAR(dog().distanceToGround, 3.5f, 1e-3f);
+    EXPECT_LT(body().velocity.y, -2.0f) << "it falls";
+    // No longer pushed: the speed it left with stays, only the physics acts on it.
+    const Vec3 leaving = flatVelocity();
+    turnCamera(Vec3(0, 0, 0));
+    frames(10);
+    expectNear(flatVelocity(), leaving, 1e-2f, "no new velocity off the ground");
 }
 
 TEST_F(Locomotion, before_the_first_ground_hit_only_the_heading_turns_the_dog) {

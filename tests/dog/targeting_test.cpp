@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DogTest.h"
+#include "animals/DamageManager.h"
 #include "engine/core/Random.h"
 
 namespace hound::test {
@@ -185,7 +186,7 @@ TEST_F(Targeting, the_hint_goes_when_the_enemy_is_out_of_range_or_gone) {
     place("Wolf", Vec3(14, 0, 0));
     frames(1);
     EXPECT_FALSE(active("HUD/Canvas/AttackHint"));
-    EXPECT_FALSE(active("HUD/Canvas/PlayScreen")) << "the hint's own buttons bring the play screen back";
+    EXPECT_TRUE(active("HUD/Canvas/PlayScreen")) << "play goes on where the hint held it";
 
     // Back in range, then killed: the last distance stays, but there is no one to bite.
     place("Wolf", Vec3(10, 0, 0));
@@ -195,6 +196,51 @@ TEST_F(Targeting, the_hint_goes_when_the_enemy_is_out_of_range_or_gone) {
     frames(1);
     EXPECT_FLOAT_EQ(dog().rangeDistanc, 10);
     EXPECT_FALSE(active("HUD/Canvas/AttackHint"));
+}
+
+TEST_F(Targeting, when_a_hint_goes_the_play_screen_comes_back_unless_play_is_paused_or_over) {
+    enum Ending { OutOfRange, EnemyGone, SpecialAttackUsed };
+    enum Moment { Playing, Paused, EndPanel, EndCamera };
+    const char* endings[] = {"out of range", "enemy gone", "special attack used"};
+    const char* moments[] = {"playing", "paused", "end panel up", "end camera on"};
+    struct Case {
+        int level;
+        Ending ending;
+        Moment moment;
+        bool playScreen;
+    } cases[] = {
+        {1, OutOfRange, Playing, true},
+        {1, EnemyGone, Playing, true},  // the bite through the hint killed it
+        {2, OutOfRange, Playing, true},
+        {2, SpecialAttackUsed, Playing, true},  // the hint's Go: the dog glides on with the play screen up
+        {1, EnemyGone, Paused, false},          // the resume brings it back
+        {1, OutOfRange, EndPanel, false},       // only the continue does
+        {2, EnemyGone, EndCamera, false},
+    };
+    for (const Case& c : cases) {
+        const std::string what =
+            "level " + std::to_string(c.level) + ", " + endings[c.ending] + " while " + moments[c.moment];
+        restart();
+        loadField();
+        setLevel(c.level);
+        arrange({10, 0, 0}, {0, 0, 60}, {0, 0, 70});
+        frames(1);
+        ASSERT_TRUE(active(c.level == 1 ? "HUD/Canvas/AttackHint" : "HUD/Canvas/SpAttackHint")) << what;
+        ASSERT_FALSE(active("HUD/Canvas/PlayScreen")) << what;
+
+        GraphicsControls& hud = *GraphicsControls::instance;
+        if (c.moment == Paused) hud.ishealthdecrease = true;
+        if (c.moment == EndPanel) hud.eventsent = true;
+        if (c.moment == EndCamera) object("Level 1/EndCam").SetActive(true);
+        if (c.ending == OutOfRange) place("Wolf", Vec3(40, 0, 0));
+        if (c.ending == EnemyGone) remove("Wolf");
+        if (c.ending == SpecialAttackUsed) dog().spatk();
+        frames(3);
+
+        EXPECT_FALSE(active("HUD/Canvas/AttackHint")) << what;
+        EXPECT_FALSE(active("HUD/Canvas/SpAttackHint")) << what;
+        EXPECT_EQ(active("HUD/Canvas/PlayScreen"), c.playScreen) << what;
+    }
 }
 
 TEST_F(Targeting, three_rolls_in_ten_bite_with_the_first_animation_the_rest_with_the_second) {
@@ -294,7 +340,7 @@ TEST_F(Targeting, from_35_units_the_glide_closes_a_quarter_of_the_gap_per_second
     EXPECT_LE(played("sounds/step.wav"), 11);
 }
 
-TEST_F(Targeting, a_special_attack_without_a_target_starts_nothing_and_leaves_the_controls_hidden) {
+TEST_F(Targeting, a_special_attack_without_a_target_starts_nothing_and_keeps_the_controls) {
     leaveOut("Boar");
     leaveOut("Bear");
     arrange({0, 0, 20}, {0, 0, 60}, {0, 0, 70});
@@ -305,7 +351,7 @@ TEST_F(Targeting, a_special_attack_without_a_target_starts_nothing_and_leaves_th
     dog().ButtonSpecialAttack();
     EXPECT_FALSE(dog().specialAttacking);
     EXPECT_FALSE(dog().moveTowardsEnemy);
-    EXPECT_TRUE(controlsHidden());
+    EXPECT_TRUE(controlsShown());
 
     object("HUD/Canvas/SpAttackHint").SetActive(true);
     dog().spatk();
@@ -313,9 +359,51 @@ TEST_F(Targeting, a_special_attack_without_a_target_starts_nothing_and_leaves_th
     EXPECT_FALSE(dog().specialAttacking);
     EXPECT_FALSE(active("HUD/Canvas/SpAttackHint"));
     EXPECT_FALSE(dog().moveTowardsEnemy);
-
-    dog().ShowControls();
     EXPECT_TRUE(controlsShown());
+}
+
+TEST_F(Targeting, a_special_attack_press_with_its_target_gone_aims_at_the_nearest_living_animal) {
+    struct Case {
+        const char* what;
+        Vec3 wolf, boar, bear;  // found in this order
+        std::vector<std::string> destroyed, dying;
+        bool secondEntry;     // the hint's entry, else the special-attack button's
+        std::string target;   // "none": nothing is left to hunt
+    } cases[] = {
+        // The Bear, found last, is the nearest: no fallback follows it.
+        {"nearest destroyed", {0, 0, 30}, {20, 0, 0}, {-10, 0, 0}, {"Bear"}, {}, false, "Boar"},
+        {"nearest destroyed, hint", {0, 0, 30}, {20, 0, 0}, {-10, 0, 0}, {"Bear"}, {}, true, "Boar"},
+        {"nearest dying", {0, 0, 30}, {20, 0, 0}, {-10, 0, 0}, {}, {"Bear"}, false, "Boar"},
+        {"the two nearest gone", {0, 0, 30}, {20, 0, 0}, {-10, 0, 0}, {"Bear"}, {"Boar"}, true, "Wolf"},
+        // The first found is gone: the fallback's choice lives, and the press keeps it.
+        {"fallback kept", {0, 0, 10}, {30, 0, 0}, {-20, 0, 0}, {"Wolf"}, {}, false, "Boar"},
+        {"all gone", {0, 0, 30}, {20, 0, 0}, {-10, 0, 0}, {"Wolf", "Boar"}, {"Bear"}, false, "none"},
+    };
+    for (const Case& c : cases) {
+        restart();
+        loadField();
+        arrange(c.wolf, c.boar, c.bear);
+        frames(1);
+        for (const std::string& name : c.destroyed) remove(name);
+        for (const std::string& name : c.dying) component<DamageManager>(name).Dead(0);
+        frames(2);
+
+        if (c.secondEntry) {
+            dog().spatk();
+        } else {
+            dog().ButtonSpecialAttack();
+        }
+        EXPECT_EQ(target(), c.target) << c.what;
+        const bool started = c.target != "none";
+        EXPECT_EQ(dog().specialAttacking, started) << c.what;
+        EXPECT_EQ(controlsHidden(), started) << c.what;
+        EXPECT_EQ(controlsShown(), !started) << c.what;
+        if (!started) continue;
+        EXPECT_TRUE(dog().enemy) << c.what << ": a special attack has an enemy";
+        const float gap = gapTo(c.target);
+        frames(5);
+        EXPECT_LT(gapTo(c.target), gap) << c.what << ": gliding to it";
+    }
 }
 
 TEST_F(Targeting, a_target_that_goes_during_the_glide_holds_the_dog_until_the_fallback_finds_another) {
@@ -338,21 +426,21 @@ TEST_F(Targeting, a_target_that_goes_during_the_glide_holds_the_dog_until_the_fa
     EXPECT_NEAR(gapTo("Boar") / gap, 1 - 0.02f * 0.25f, 1e-4f);
 }
 
-TEST_F(Targeting, with_its_only_target_gone_the_glide_waits_without_moving_the_dog) {
+TEST_F(Targeting, with_no_living_animal_left_the_glide_ends_and_the_controls_come_back) {
     leaveOut("Boar");
     leaveOut("Bear");
     arrange({0, 0, 30}, {0, 0, 60}, {0, 0, 70});
     frames(1);
     dog().spnew();
     frames(5);
+    ASSERT_TRUE(controlsHidden());
     remove("Wolf");
     frames(2);
     const Vec3 held = position("Dog");
     frames(50);
     EXPECT_EQ(position("Dog"), held);
-    EXPECT_TRUE(dog().specialAttacking);
-    EXPECT_TRUE(dog().moveTowardsEnemy);
-    EXPECT_TRUE(controlsHidden());
+    EXPECT_FALSE(dog().specialAttacking);
+    EXPECT_TRUE(controlsShown());
 }
 
 TEST_F(Targeting, the_first_entry_aims_at_the_closest_opponent_when_an_animal_is_nearer_than_the_enemy) {
@@ -428,6 +516,17 @@ TEST_F(Targeting, the_target_locker_follows_the_dogs_closest_opponent) {
     locker.LockTarget();
     EXPECT_EQ(locker.target.get(), &animal("Boar"));
     EXPECT_TRUE(dog().specialAttacking);
+}
+
+TEST_F(Targeting, a_target_locker_that_finds_no_dog_sends_nobody) {
+    leaveOut("Dog");
+    frames(1);
+    TargetLocker& locker = component<TargetLocker>("TargetLocker");
+    ASSERT_FALSE(locker.crocodileController) << "no live dog controller to find";
+    locker.LockTarget();
+    frames(1);
+    EXPECT_FALSE(locker.target);
+    EXPECT_FALSE(dog().specialAttacking);
 }
 
 }  // namespace

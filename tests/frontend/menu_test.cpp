@@ -1,41 +1,21 @@
 // The main menu of the real menu scene, played headless through the runner: the
 // panels the player sees, the level locks, the road into a level and back, the
 // sound switch, the links and the rewarded video for bones.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include <algorithm>
 
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include "support/TestSupport.h"
+#include "MenuTest.h"
 
 namespace hound::test {
 namespace {
 
-using nlohmann::json;
+using ::testing::Contains;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
-const std::vector<std::string> kPanels = {"MainPanel", "SocialPanel", "SettingsPanel", "DogSelection",
-                                          "LevelSelection", "LoadingScreen", "ExitDialog", "Shop"};
 const std::vector<std::string> kVideoMessages = {"VideoNotAvailable", "VideoNotAvailable2", "VideoNotAvailable3"};
-
-const json& object(const json& dump, const std::string& path) {
-    for (const json& o : dump["objects"])
-        if (o["path"] == path) return o;
-    throw std::runtime_error("no object " + path);
-}
-
-bool active(const json& dump, const std::string& path) { return object(dump, path)["activeInHierarchy"].get<bool>(); }
-
-// The panels that show, by index.
-std::vector<int> panelsShown(const json& dump) {
-    std::vector<int> out;
-    for (std::size_t i = 0; i < kPanels.size(); ++i)
-        if (active(dump, "Canvas/" + kPanels[i])) out.push_back(static_cast<int>(i));
-    return out;
-}
 
 std::vector<bool> messagesShown(const json& dump) {
     std::vector<bool> out;
@@ -43,49 +23,14 @@ std::vector<bool> messagesShown(const json& dump) {
     return out;
 }
 
-std::vector<std::string> events(const json& dump) {
-    std::vector<std::string> out;
-    for (const json& e : dump["analytics"]) out.push_back(e["event"]);
-    return out;
-}
-
-std::string levelButton(int n) { return "Canvas/LevelSelection/Grid/Level " + std::to_string(n) + "/Button"; }
-
 float loadingBar(const json& dump) {
     return object(dump, "Canvas/LoadingScreen/Bar/Fill")["components"]["Image"]["fillAmount"].get<float>();
 }
 
-// Runs the menu scene with `scenario` and a dump at its end.
-json run(const std::string& scenario, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"--scene", "Menu"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    RunResult r = runHound(scenario + "\ndump\n", args);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    if (!r.dump) throw std::runtime_error("no dump: " + r.err);
-    return *r.dump;
-}
-
-// Dumps taken along one run, by the name given to each `dump` of the scenario.
-class Snapshots {
-public:
-    std::string at(const std::string& name) { return "dump " + (dir_.path() / (name + ".json")).string(); }
-    json operator[](const std::string& name) const {
-        std::ifstream in(dir_.path() / (name + ".json"));
-        if (!in) throw std::runtime_error("no snapshot " + name);
-        return json::parse(in);
-    }
-
-private:
-    TempDir dir_;
-};
-
-// The presses from the main panel to the level selection.
-const char* kToLevelSelection = "press Canvas/MainPanel/Play\nframes 1\npress Canvas/DogSelection/Next\nframes 1\n";
-
 // --- the first frame -----------------------------------------------------------------------
 
 TEST(MenuFirstFrame, shows_the_main_panel_alone_at_normal_speed_and_sends_the_launch_event) {
-    json d = run("setstatic GraphicsControls.isNotRestarted true\nframes 2");
+    json d = runMenu("setstatic GraphicsControls.isNotRestarted true\nframes 2");
     EXPECT_THAT(panelsShown(d), ElementsAre(0));
     EXPECT_THAT(messagesShown(d), ElementsAre(false, false, false));
     EXPECT_FALSE(active(d, "Canvas/SettingsPanel/Box/AboutPanel"));
@@ -95,20 +40,63 @@ TEST(MenuFirstFrame, shows_the_main_panel_alone_at_normal_speed_and_sends_the_la
     EXPECT_EQ(d["statics"]["Menu"]["instance"], "MenuManager:Menu");
     // The next level start counts as a start.
     EXPECT_EQ(d["statics"]["GraphicsControls"]["isNotRestarted"], false);
-    // A fresh install has level 1 open.
+    // A fresh install has level 1 open and owns the first dog, which stands on
+    // show; the first dog is saved at once.
     EXPECT_EQ(d["store"]["levelIndex"], 1);
+    EXPECT_EQ(d["store"]["Dogs1"], 1);
+    EXPECT_THAT(d["unsaved"].get<std::vector<std::string>>(), Not(Contains("Dogs1")));
+    EXPECT_THAT(dogsOnShow(d), ElementsAre(0));
+    EXPECT_THAT(balances(d), Each(std::string("0")));
 }
 
-TEST(MenuFirstFrame, the_volume_follows_the_sound_switch) {
+TEST(MenuFirstFrame, the_volume_and_the_sound_switch_show_how_the_sound_stands) {
     for (bool off : {false, true}) {
-        json d = run(std::string("setstatic Menu.issound ") + (off ? "true" : "false") + "\nframes 2");
+        json d = runMenu(std::string("setstatic Menu.issound ") + (off ? "true" : "false") + "\nframes 2");
         EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), off ? 0.0f : 1.0f) << off;
+        EXPECT_EQ(active(d, "Canvas/MainPanel/Sound/On"), !off) << off;
+        EXPECT_EQ(active(d, "Canvas/MainPanel/Sound/Off"), off) << off;
     }
 }
 
 TEST(MenuFirstFrame, an_ad_controller_is_there_from_the_first_frame) {
-    json d = run("frames 1");
+    json d = runMenu("frames 1");
     EXPECT_EQ(d["statics"]["GoogleAdMobControllerM"]["Instance"], "AdsManager:GoogleAdMobControllerM");
+}
+
+// --- the sound switch ----------------------------------------------------------------------
+
+TEST(MenuSound, each_press_of_the_switch_turns_the_sound_the_other_way_and_shows_it) {
+    struct Case {
+        std::string presses;
+        bool off;
+    };
+    const Case cases[] = {{kSoundOff, true}, {kSoundOff + kSoundOn, false}, {kSoundOff + kSoundOn + kSoundOff, true}};
+    for (const Case& c : cases) {
+        json d = runMenu("frames 1\n" + c.presses);
+        EXPECT_EQ(d["statics"]["Menu"]["issound"], c.off) << c.presses;
+        EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), c.off ? 0.0f : 1.0f) << c.presses;
+        EXPECT_EQ(active(d, "Canvas/MainPanel/Sound/On"), !c.off) << c.presses;
+        EXPECT_EQ(active(d, "Canvas/MainPanel/Sound/Off"), c.off) << c.presses;
+    }
+}
+
+TEST(MenuSound, the_settings_panel_frames_the_way_the_switch_stands) {
+    struct Case {
+        bool offBefore;       // the switch as the menu starts
+        const char* press;    // in the settings panel, or nothing
+        bool off;
+    };
+    for (Case c : {Case{false, nullptr, false}, Case{true, nullptr, true}, Case{false, "Off", true},
+                   Case{true, "On", false}}) {
+        std::string scenario = std::string("setstatic Menu.issound ") + (c.offBefore ? "true" : "false") +
+                               "\nframes 1\npress Canvas/MainPanel/Settings\nframes 1\n";
+        if (c.press) scenario += std::string("press Canvas/SettingsPanel/Box/Sound/") + c.press + "\nframes 1";
+        json d = runMenu(scenario);
+        const std::string label = std::string(c.offBefore ? "off" : "on") + " " + (c.press ? c.press : "-");
+        EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), c.off ? 0.0f : 1.0f) << label;
+        EXPECT_EQ(active(d, "Canvas/SettingsPanel/Box/Sound/On/Selected"), !c.off) << label;
+        EXPECT_EQ(active(d, "Canvas/SettingsPanel/Box/Sound/Off/Selected"), c.off) << label;
+    }
 }
 
 // --- the level locks -----------------------------------------------------------------------
@@ -119,7 +107,7 @@ TEST(MenuLevelLocks, show_the_unlocked_levels_and_mark_the_newest) {
         int unlocked;  // levels 1..unlocked open
     };
     for (Case c : {Case{0, 1}, Case{1, 1}, Case{4, 4}, Case{15, 15}}) {
-        json d = run((c.saved ? "store levelIndex " + std::to_string(c.saved) + "\n" : std::string()) + "frames 2");
+        json d = runMenu((c.saved ? "store levelIndex " + std::to_string(c.saved) + "\n" : std::string()) + "frames 2");
         for (int n = 1; n <= 15; ++n) {
             const std::string entry = "Canvas/LevelSelection/Grid/Level " + std::to_string(n);
             EXPECT_EQ(object(d, entry + "/Lock")["activeSelf"], n > c.unlocked) << c.saved << " level " << n;
@@ -129,18 +117,23 @@ TEST(MenuLevelLocks, show_the_unlocked_levels_and_mark_the_newest) {
     }
 }
 
-TEST(MenuLevelLocks, a_touch_on_a_locked_level_lands_on_its_lock) {
-    // Level 1 sits at (260, 500) px, level 2 at (450, 500) on the 1280 x 720 screen.
+TEST(MenuLevelLocks, a_touch_on_a_locked_level_lands_on_its_lock_and_starts_nothing) {
     struct Case {
-        int x;
+        int unlocked;  // "levelIndex"
+        int level;     // the level touched
         bool loads;
     };
-    for (Case c : {Case{260, true}, Case{450, false}}) {
-        const std::string at = std::to_string(c.x) + " 500";
-        json d = run(std::string("frames 1\n") + kToLevelSelection + "touch 1 down " + at + "\nframes 1\ntouch 1 up " + at +
-                     "\nframes 2");
-        EXPECT_EQ(active(d, "Canvas/LoadingScreen"), c.loads) << c.x;
-        EXPECT_EQ(d["statics"]["Menu"]["LevelSelectionCounter"], c.loads ? 1 : 0) << c.x;
+    for (Case c : {Case{1, 1, true}, Case{1, 2, false}, Case{5, 5, true}, Case{5, 6, false}, Case{5, 15, false},
+                   Case{15, 15, true}}) {
+        // The grid of five columns stands round (640, 350) px on the 1280 x 720 screen,
+        // 190 px from column to column and 150 px from row to row.
+        const int col = (c.level - 1) % 5, row = (c.level - 1) / 5;
+        const std::string at = std::to_string(640 + (col - 2) * 190) + " " + std::to_string(500 - row * 150);
+        json d = runMenu("store levelIndex " + std::to_string(c.unlocked) + "\nframes 1\n" + kToLevelSelection +
+                         "touch 1 down " + at + "\nframes 1\ntouch 1 up " + at + "\nframes 2");
+        EXPECT_EQ(active(d, "Canvas/LoadingScreen"), c.loads) << c.unlocked << " " << c.level;
+        EXPECT_EQ(d["statics"]["Menu"]["LevelSelectionCounter"], c.loads ? c.level : 0) << c.unlocked << " " << c.level;
+        EXPECT_EQ(d["store"].contains("currentLevel"), c.loads) << c.unlocked << " " << c.level;
     }
 }
 
@@ -149,7 +142,7 @@ TEST(MenuLevelLocks, a_touch_on_a_locked_level_lands_on_its_lock) {
 TEST(MenuLevelSelected, stands_five_real_seconds_then_follows_the_load_into_the_chosen_level) {
     Snapshots shots;
     constexpr int kFrames = 12;  // frame by frame from 4.9 s after the choice until well into the level
-    std::string scenario = std::string("store levelIndex 9\nframes 1\n") + kToLevelSelection + "press " +
+    std::string scenario = "store levelIndex 9\nframes 1\n" + kToLevelSelection + "press " +
                            levelButton(9) + "\nframes 1\n" + shots.at("chosen") + "\nwait 4.9\n";
     for (int i = 0; i < kFrames; ++i) scenario += "frames 1\n" + shots.at(std::to_string(i)) + "\n";
     RunResult r = runHound(scenario, {"--scene", "Menu"});
@@ -189,29 +182,36 @@ TEST(MenuLevelSelected, stands_five_real_seconds_then_follows_the_load_into_the_
 
 TEST(MenuLevelSelected, the_level_opens_at_the_volume_of_the_sound_switch) {
     struct Case {
-        const char* press;  // the main panel's sound button
-        float volume;       // in the level
+        std::string presses;  // on the main panel's sound switch
+        float volume;         // in the level
         bool issound;
     };
-    for (Case c : {Case{"SoundOn", 0.21f, false}, Case{"SoundOff", 0.0f, true}}) {
-        json d = run(std::string("frames 1\npress Canvas/MainPanel/") + c.press + "\nframes 1\n" + kToLevelSelection +
-                     "press " + levelButton(1) + "\nwait 5.2\nframes 8");
-        EXPECT_EQ(d["scene"], "DogLevelsALL") << c.press;
-        EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), c.volume) << c.press;
-        EXPECT_EQ(d["statics"]["Menu"]["issound"], c.issound) << c.press;
+    const Case cases[] = {{"", 0.21f, false}, {kSoundOff, 0.0f, true}, {kSoundOff + kSoundOn, 0.21f, false}};
+    for (const Case& c : cases) {
+        json d = runMenu("frames 1\n" + c.presses + kToLevelSelection + intoLevel(1));
+        EXPECT_EQ(d["scene"], "DogLevelsALL") << c.presses;
+        EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), c.volume) << c.presses;
+        EXPECT_EQ(d["statics"]["Menu"]["issound"], c.issound) << c.presses;
     }
 }
 
 TEST(MenuReturn, back_from_a_paused_level_the_menu_runs_at_speed_muted_with_no_second_launch_event) {
-    json d = run("frames 1\npress Canvas/MainPanel/SoundOff\nframes 1\n" + std::string(kToLevelSelection) + "press " +
-                 levelButton(1) + "\nwait 5.2\nframes 8\ncall HUD:GraphicsControls.PauseOnClick\nframes 2\n"
-                 "call HUD:GraphicsControls.MenuBtnOnClick\nwait 0.5\nframes 2");
+    json d = runMenu("frames 1\n" + kSoundOff + kToLevelSelection + intoLevel(1) +
+                     "call HUD:GraphicsControls.PauseOnClick\nframes 2\n"
+                     "call HUD:GraphicsControls.MenuBtnOnClick\nwait 0.5\nframes 2");
     EXPECT_EQ(d["scene"], "Menu");
     EXPECT_THAT(panelsShown(d), ElementsAre(0));
     EXPECT_FLOAT_EQ(d["timeScale"].get<float>(), 1.0f);
     EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), 0.0f);
     EXPECT_EQ(d["statics"]["Menu"]["issound"], true);
+    EXPECT_TRUE(active(d, "Canvas/MainPanel/Sound/Off"));
+    EXPECT_FALSE(active(d, "Canvas/MainPanel/Sound/On"));
     EXPECT_THAT(events(d), ElementsAre("GameLauched_MenuOnce", "Level_Started_1"));
+    // The ad controller of the first menu serves on; the copy the menu brought again is gone.
+    EXPECT_EQ(d["statics"]["GoogleAdMobControllerM"]["Instance"], "AdsManager:GoogleAdMobControllerM");
+    int controllers = 0;
+    for (const json& o : d["objects"]) controllers += o["components"].contains("GoogleAdMobControllerM");
+    EXPECT_EQ(controllers, 1);
 }
 
 // --- panels, links and the exit dialog -----------------------------------------------------
@@ -227,8 +227,8 @@ TEST(MenuPanels, each_button_shows_and_hides_its_panels) {
         {{"MainPanel/Shop"}, {7}},
         {{"MainPanel/Shop", "Shop/Box/Back"}, {0}},
         {{"MainPanel/Shop", "Shop/Box/ChooseDog"}, {3}},
-        {{"MainPanel/Play", "DogSelection/Next"}, {4}},
-        {{"MainPanel/Play", "DogSelection/Next", "LevelSelection/Back"}, {3}},
+        {{"MainPanel/Play", "DogSelection/Offer/Next/Button"}, {4}},
+        {{"MainPanel/Play", "DogSelection/Offer/Next/Button", "LevelSelection/Back"}, {3}},
         {{"MainPanel/Settings"}, {0, 2}},
         {{"MainPanel/Settings", "SettingsPanel/Box/Close"}, {0}},
         {{"MainPanel/Social"}, {0, 1}},
@@ -243,7 +243,7 @@ TEST(MenuPanels, each_button_shows_and_hides_its_panels) {
             scenario += "press Canvas/" + p + "\nframes 1\n";
             label += p + " ";
         }
-        json d = run(scenario);
+        json d = runMenu(scenario);
         EXPECT_THAT(panelsShown(d), ElementsAreArray(c.shown)) << label;
     }
 }
@@ -256,19 +256,79 @@ TEST(MenuPanels, the_settings_panel_opens_and_closes_its_own_box) {
     for (const Case& c : {Case{{"About"}, true}, Case{{"About", "AboutPanel/Box/Close"}, false}}) {
         std::string scenario = "frames 1\npress Canvas/MainPanel/Settings\nframes 1\n";
         for (const std::string& p : c.presses) scenario += "press Canvas/SettingsPanel/Box/" + p + "\nframes 1\n";
-        json d = run(scenario);
+        json d = runMenu(scenario);
         EXPECT_EQ(active(d, "Canvas/SettingsPanel/Box/AboutPanel"), c.shown) << c.presses.size();
         EXPECT_TRUE(active(d, "Canvas/SettingsPanel"));
     }
 }
 
-TEST(MenuLinks, each_link_opens_its_page) {
-    json d = run("frames 1\npress Canvas/MainPanel/Social\nframes 1\n"
-                 "press Canvas/SocialPanel/Box/MoreGames\nframes 1\npress Canvas/SocialPanel/Box/FollowUs\nframes 1\n"
-                 "press Canvas/SocialPanel/Box/PrivacyPolicy\nframes 1\npress Canvas/SocialPanel/Box/RateUs\nframes 1");
-    EXPECT_THAT(d["links"].get<std::vector<std::string>>(),
-                ElementsAre("https://hound.example/games", "https://hound.example/social",
-                            "https://hound.example/privacy", "https://hound.example/store/hound"));
+const char* const kLinkButtons[] = {"MoreGames", "FollowUs", "PrivacyPolicy", "RateUs"};
+const char* const kLinkFields[] = {"moreGamesUrl", "socialUrl", "privacyPolicyUrl", "storePageUrl"};
+
+std::string pressLinks() {
+    std::string out = "frames 1\npress Canvas/MainPanel/Social\nframes 1\n";
+    for (const char* b : kLinkButtons) out += std::string("press Canvas/SocialPanel/Box/") + b + "\nframes 1\n";
+    return out;
+}
+
+TEST(MenuLinks, each_link_opens_the_page_of_ours_that_the_scene_gives_it) {
+    json d = runMenu(pressLinks());
+    const json& menu = object(d, "MenuManager")["components"]["Menu"];
+    std::vector<std::string> configured;
+    for (const char* field : kLinkFields) configured.push_back(menu[field]);
+    EXPECT_THAT(d["links"].get<std::vector<std::string>>(), ElementsAreArray(configured));
+    for (const std::string& url : configured) EXPECT_THAT(url, ::testing::StartsWith("https://hound.example/"));
+}
+
+// Addresses that are not pages of the game's own site, however close they come.
+const char* const kForeignAddresses[] = {
+    "http://hound.example/privacy",           // not https
+    "HTTPS://hound.example/privacy",          // the scheme as we never write it
+    "https://hound.example.evil.test/",       // another host that starts like ours
+    "https://hound.example@evil.test/",       // our name as the user of another host
+    "https://hound.example:8443/privacy",     // another port
+    "https://evil.test/?https://hound.example/",
+    "https://hound.example/pri vacy",         // a space
+    "https://hound.example/\\@evil.test/",    // a backslash
+    "javascript:alert(1)",
+    "file:///etc/passwd",
+    "",
+};
+
+TEST(MenuLinks, a_link_changed_at_run_time_opens_only_a_page_of_ours) {
+    struct Case {
+        std::string url;
+        bool opens;
+    };
+    std::vector<Case> cases = {{"https://hound.example", true}, {"https://hound.example/a/b?c=d#e", true},
+                               {"https://hound.example?from=menu", true}};
+    for (const char* url : kForeignAddresses) cases.push_back({url, false});
+    for (const Case& c : cases) {
+        json d = runMenu("frames 1\nset MenuManager:Menu.privacyPolicyUrl " + json(c.url).dump() + "\n" + pressLinks());
+        const std::vector<std::string> links = d["links"].get<std::vector<std::string>>();
+        EXPECT_EQ(links.size(), c.opens ? 4u : 3u) << c.url;
+        EXPECT_EQ(std::count(links.begin(), links.end(), c.url), c.opens ? 1 : 0) << c.url;
+    }
+}
+
+TEST(MenuLinks, a_menu_scene_with_a_foreign_link_does_not_load_and_names_the_field) {
+    std::ifstream in(std::string(HOUND_SOURCE_DIR) + "/assets/scenes/Menu.json");
+    json scene = json::parse(in);
+    json* menu = nullptr;
+    for (json& o : scene["objects"])
+        if (o["name"] == "MenuManager")
+            for (json& c : o["components"])
+                if (c["type"] == "Menu") menu = &c;
+    ASSERT_NE(menu, nullptr);
+    TempDir dir;
+    for (const char* url : kForeignAddresses) {
+        (*menu)["socialUrl"] = url;
+        const fs::path file = dir.write("Menu.json", scene.dump());
+        RunResult r = runHound("frames 1\n", {"--scene", file.string()});
+        EXPECT_EQ(r.exitCode, 1) << url;
+        EXPECT_THAT(r.err, HasSubstr("field \"socialUrl\"")) << url;
+        EXPECT_THAT(r.err, HasSubstr("is not an https page of hound.example")) << url;
+    }
 }
 
 TEST(MenuExit, the_dialog_brings_the_rectangle_banner_half_a_second_later_and_yes_quits) {
@@ -292,6 +352,7 @@ TEST(MenuExit, the_dialog_brings_the_rectangle_banner_half_a_second_later_and_ye
     json no = shots["no"];
     EXPECT_EQ(calls(no).back(), "banner.hide");
     EXPECT_THAT(panelsShown(no), ElementsAre(0));
+    EXPECT_EQ(no["quit"], false);
     // The game quits at once: the run ends with what the quit left.
     ASSERT_TRUE(r.dump);
     EXPECT_EQ((*r.dump)["quit"], true);
@@ -332,7 +393,7 @@ TEST(MenuRewardedVideo, offline_the_messages_stand_two_seconds_and_the_dog_selec
 }
 
 TEST(MenuRewardedVideo, online_the_video_is_asked_for_and_no_message_shows) {
-    json d = run("frames 1\npress Canvas/MainPanel/Play\nframes 1\npress Canvas/DogSelection/FreeBones\nframes 2");
+    json d = runMenu("frames 1\npress Canvas/MainPanel/Play\nframes 1\npress Canvas/DogSelection/FreeBones\nframes 2");
     EXPECT_THAT(messagesShown(d), ElementsAre(false, false, false));
     EXPECT_TRUE(active(d, "Canvas/DogSelection"));
     bool asked = false;

@@ -4,31 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <vector>
 
-#include "support/TestSupport.h"
+#include "LevelRun.h"
 
 namespace hound::test {
 namespace {
 
-using nlohmann::json;
-
 const json& component(const RunResult& r, std::string_view path, const char* cls) {
-    const json* o = r.object(path);
-    if (!o) throw std::runtime_error("no object " + std::string(path));
-    return (*o)["components"].at(cls);
+    return componentIn(*r.dump, path, cls);
 }
 
-bool active(const RunResult& r, std::string_view path) {
-    const json* o = r.object(path);
-    if (!o) throw std::runtime_error("no object " + std::string(path));
-    return (*o)["activeInHierarchy"].get<bool>();
-}
+bool active(const RunResult& r, std::string_view path) { return activeIn(*r.dump, path); }
 
-std::vector<std::string> events(const RunResult& r) {
-    std::vector<std::string> out;
-    for (const json& e : (*r.dump)["analytics"]) out.push_back(e["event"]);
-    return out;
-}
+// The level set-up's choice, whether or not the play screen is up yet.
+bool shown(const RunResult& r, std::string_view path) { return objectIn(*r.dump, path)["activeSelf"]; }
+
+std::vector<std::string> events(const RunResult& r) { return eventsIn(*r.dump); }
 
 float fill(const RunResult& r, std::string_view image) { return component(r, image, "Image")["fillAmount"].get<float>(); }
 
@@ -38,6 +31,36 @@ RunResult play(const std::string& before, const std::string& scenario) {
     if (!r.dump) throw std::runtime_error("no dump: " + r.err);
     return r;
 }
+
+// One run of the scenario's stages, the state dumped after each; each dump reads
+// as a RunResult of its own.
+std::vector<RunResult> playStages(const std::string& before, const std::vector<std::string>& stages) {
+    TempDir dir;
+    std::string scenario = before + "\n";
+    for (std::size_t i = 0; i < stages.size(); ++i)
+        scenario += stages[i] + "\ndump " + (dir.path() / (std::to_string(i) + ".json")).string() + "\n";
+    RunResult run = runHound(scenario, {"--scene", "DogLevelsALL"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<RunResult> out;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        RunResult r = run;
+        std::ifstream in(dir.path() / (std::to_string(i) + ".json"));
+        if (!in) throw std::runtime_error("stage " + std::to_string(i) + " was not reached: " + run.err);
+        r.dump = json::parse(in);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::string dogPath(int dog) { return "Dogs/Dog " + std::to_string(dog); }
+
+float distanceBetween(const json& a, const json& b) {
+    return std::hypot(a[0].get<float>() - b[0].get<float>(), a[1].get<float>() - b[1].get<float>(),
+                      a[2].get<float>() - b[2].get<float>());
+}
+
+// From the level's start to play: the cut-scene and the instructions, closed.
+constexpr const char* kIntro = "wait 5\npress Close\nframes 2";
 
 TEST(LevelOpening, the_current_level_and_the_chosen_dog_come_up_with_the_levels_volume_and_event) {
     RunResult r = play("store currentLevel 7\nsetstatic Menu.DogsCounter 2", "frames 5");
@@ -50,9 +73,10 @@ TEST(LevelOpening, the_current_level_and_the_chosen_dog_come_up_with_the_levels_
     EXPECT_THAT(events(r), ::testing::ElementsAre("Level_Started_7"));
     EXPECT_FLOAT_EQ((*r.dump)["masterVolume"].get<float>(), 0.21f);
     EXPECT_FLOAT_EQ((*r.dump)["timeScale"].get<float>(), 1.0f);
-    // From level 3 on both attack buttons show.
-    EXPECT_TRUE(active(r, "HUD/PlayScreen/AttackButton"));
-    EXPECT_TRUE(active(r, "HUD/PlayScreen/SpAttackButton"));
+    // From level 3 on both attack buttons show, once the intro has brought the play screen up.
+    EXPECT_FALSE(active(r, "HUD/PlayScreen"));
+    EXPECT_TRUE(shown(r, "HUD/PlayScreen/AttackButton"));
+    EXPECT_TRUE(shown(r, "HUD/PlayScreen/SpAttackButton"));
 }
 
 TEST(LevelOpening, levels_one_and_two_show_only_the_attack_they_teach) {
@@ -62,8 +86,8 @@ TEST(LevelOpening, levels_one_and_two_show_only_the_attack_they_teach) {
     };
     for (Case c : {Case{1, true, false}, Case{2, false, true}}) {
         RunResult r = play("store currentLevel " + std::to_string(c.level), "frames 3");
-        EXPECT_EQ(active(r, "HUD/PlayScreen/AttackButton"), c.attack) << c.level;
-        EXPECT_EQ(active(r, "HUD/PlayScreen/SpAttackButton"), c.special) << c.level;
+        EXPECT_EQ(shown(r, "HUD/PlayScreen/AttackButton"), c.attack) << c.level;
+        EXPECT_EQ(shown(r, "HUD/PlayScreen/SpAttackButton"), c.special) << c.level;
     }
 }
 
@@ -139,6 +163,118 @@ TEST(LevelPlay, animals_in_range_chase_the_dog_and_bite_it) {
     };
     EXPECT_LT(distance(later), distance(start) - 5);
     EXPECT_LT(fill(later, "HUD/PlayScreen/Health/Fill"), 1.0f);  // it reached the dog and bit
+}
+
+// --- the player never locked out ------------------------------------------------------------
+
+TEST(LevelPlay, no_animal_starts_within_its_activation_distance_of_its_levels_start) {
+    RunResult r = play("store currentLevel 1", "frames 1");
+    int animals = 0;
+    for (int n = 1; n <= 15; ++n) {
+        const std::string level = "Levels/Level " + std::to_string(n);
+        const json& start = (*r.object(level + "/StartPoint"))["position"];
+        for (const json& o : (*r.dump)["objects"]) {
+            const std::string path = o["path"];
+            if (path.rfind(level + "/Animals/", 0) != 0 || !o["components"].contains("Animal_attack")) continue;
+            ++animals;
+            const float reach = o["components"]["Animal_attack"]["ActivationDistance"].get<float>();
+            EXPECT_GT(distanceBetween(o["position"], start), reach) << path;
+        }
+    }
+    EXPECT_GT(animals, 15 * 3);
+}
+
+TEST(LevelPlay, an_end_panel_is_drawn_over_the_instructions_and_takes_the_touches) {
+    // The level fails while the instructions are still up; the player then touches
+    // where their PLAY button is. Offline, so that no ad overlay comes between.
+    RunResult r = play("store currentLevel 1\nonline false",
+                       "wait 5\ncall HUD:GraphicsControls.FailedOnClick\nframes 1\n"
+                       "touch 1 down 640 250\nframes 1\ntouch 1 up 640 250\nframes 2");
+    EXPECT_TRUE(active(r, "HUD/Failed"));
+    EXPECT_TRUE(active(r, "HUD/Instructions")) << "the touch went to the failed panel";
+    EXPECT_FALSE(active(r, "HUD/PlayScreen"));
+    EXPECT_FALSE(component(r, "GameManager", "timer")["starttimer"].get<bool>());
+    EXPECT_FLOAT_EQ((*r.dump)["timeScale"].get<float>(), 0.0f);
+}
+
+TEST(LevelPlay, level_ones_attack_hint_bites_with_the_dog_in_play_and_hands_the_play_screen_back_after_the_kill) {
+    for (int dog : {0, 1}) {
+        const std::string d = dogPath(dog);
+        // 10 m from the first wolf: the hint holds the dog facing it.
+        std::vector<RunResult> r = playStages(
+            "setstatic Menu.DogsCounter " + std::to_string(dog) + "\nstore currentLevel 1",
+            {std::string(kIntro) + "\nset " + d + ":Transform.localPosition [18, 0.5, 12]\nframes 30",
+             "press Go\nframes 30\npress Go\nframes 30\npress Go\nframes 30\npress Go\nwait 3",
+             "stick 0 1\nwait 1"});
+        EXPECT_TRUE(active(r[0], "HUD/AttackHint")) << dog;
+        EXPECT_FALSE(active(r[0], "HUD/PlayScreen")) << dog;
+
+        EXPECT_EQ(component(r[1], "GameManager", "SimulationControls")["Wolf"], 1) << dog;
+        EXPECT_FALSE(active(r[1], "HUD/AttackHint")) << dog;
+        EXPECT_TRUE(active(r[1], "HUD/PlayScreen")) << dog;
+        EXPECT_TRUE(active(r[1], "HUD/PlayScreen/Joystick")) << dog;
+        EXPECT_FALSE((*r[1].dump)["statics"]["GraphicsControls"]["IsAttack"].get<bool>()) << dog;
+
+        // The stick moves the dog again.
+        EXPECT_GT(distanceBetween((*r[2].object(d))["position"], (*r[1].object(d))["position"]), 2.0f) << dog;
+    }
+}
+
+TEST(LevelPlay, level_twos_special_attack_hint_sends_the_dog_in_play_gliding_and_gives_the_level_its_buttons_back) {
+    for (int dog : {0, 3}) {
+        const std::string d = dogPath(dog);
+        // 25 m from the first wolf, within the hint's 35.
+        std::vector<RunResult> r = playStages(
+            "setstatic Menu.DogsCounter " + std::to_string(dog) + "\nstore currentLevel 2",
+            {std::string(kIntro) + "\nset " + d + ":Transform.localPosition [16, 0.5, 3]\nframes 30",
+             "press Go\nframes 10", "wait 12"});
+        EXPECT_TRUE(active(r[0], "HUD/SpAttackHint")) << dog;
+
+        EXPECT_EQ(r[1].exitCode, 0) << dog;
+        EXPECT_FALSE(active(r[1], "HUD/SpAttackHint")) << dog;
+        EXPECT_TRUE(component(r[1], d, "CrocodileController")["specialAttacking"].get<bool>()) << dog;
+
+        // The glide goes to the animal nearest to the start, whichever the hint faced.
+        EXPECT_EQ(component(r[2], "GameManager", "SimulationControls")["animcount"], 1) << dog;
+        EXPECT_TRUE(active(r[2], "HUD/PlayScreen")) << dog;
+        EXPECT_TRUE(active(r[2], "HUD/PlayScreen/Joystick")) << dog;
+        EXPECT_TRUE(active(r[2], "HUD/PlayScreen/SpAttackButton")) << dog;
+        EXPECT_FALSE(active(r[2], "HUD/PlayScreen/AttackButton")) << dog << ": level 2 has no bite button";
+    }
+}
+
+TEST(LevelPlay, level_threes_special_attacks_each_find_the_nearest_living_animal_and_give_the_controls_back) {
+    std::vector<RunResult> r = playStages(
+        "store currentLevel 3", {std::string(kIntro) + "\npress SpAttackButton\nwait 12", "press SpAttackButton\nwait 12"});
+    for (int kills : {1, 2}) {
+        const RunResult& after = r[static_cast<std::size_t>(kills - 1)];
+        EXPECT_EQ(component(after, "GameManager", "SimulationControls")["animcount"], kills);
+        for (const char* control : {"Joystick", "AttackButton", "SpAttackButton"})
+            EXPECT_TRUE(active(after, std::string("HUD/PlayScreen/") + control)) << control << " after kill " << kills;
+        EXPECT_FALSE(component(after, "Dogs/Dog 0", "CrocodileController")["specialAttacking"].get<bool>());
+    }
+}
+
+TEST(LevelPlay, the_play_screens_dog_buttons_act_on_the_dog_in_play) {
+    for (int dog = 0; dog < 4; ++dog) {
+        const std::string d = dogPath(dog);
+        std::vector<RunResult> r = playStages(
+            "setstatic Menu.DogsCounter " + std::to_string(dog) + "\nstore currentLevel 3",
+            // The third and fourth dog have their special attack 6 s after the intro,
+            // waited out at the start, away from the animals.
+            {std::string(kIntro) + "\nwait 6\nset " + d + ":CrocodileController.inputTimer 30\npress AttackButton\nframes 1",
+             // By a meat, where the eat button stays once a pause and a resume have shown it.
+             "set " + d + ":Transform.localPosition [14, 0.5, -2]\nframes 2\npress PauseButton\nframes 1\n"
+             "press Resume\nframes 1\npress EatButton\nframes 1",
+             "press SpAttackButton\nframes 30"});
+        EXPECT_LT(component(r[0], d, "CrocodileController")["inputTimer"].get<float>(), 1.0f) << dog;
+        for (int other = 0; other < 4; ++other)
+            EXPECT_EQ(component(r[1], dogPath(other), "EatFood")["eatfood"].get<bool>(), other == dog)
+                << "dog " << other << " with dog " << dog << " in play";
+        EXPECT_TRUE(component(r[2], d, "CrocodileController")["specialAttacking"].get<bool>()) << dog;
+        EXPECT_GT(distanceBetween((*r[2].object(d))["position"], (*r[1].object(d))["position"]), 1.0f)
+            << dog << ": it glides";
+    }
 }
 
 }  // namespace

@@ -37,6 +37,34 @@ TEST_F(Attack, a_press_that_meets_no_animal_sets_the_trigger_counts_nothing_and_
     EXPECT_FALSE(GraphicsControls::IsAttack);
 }
 
+TEST_F(Attack, the_attack_state_ends_on_its_own_after_a_hit_as_after_a_miss) {
+    struct Case {
+        const char* what;
+        Vec3 wolfA;   // Wolf A stands 5 m ahead of the middle ray, or out of every ray's way
+        int presses;  // one frame apart
+    } cases[] = {
+        {"a miss", {30, 0.5f, -30}, 1},
+        {"a bite that wounds", {0, 0.5f, 5}, 1},
+        {"a killing bite", {0, 0.5f, 5}, 3},
+    };
+    for (const Case& c : cases) {
+        restart();
+        play(1);
+        place(kWolfA, c.wolfA);
+        GraphicsControls::IsAttack = true;  // an earlier hit
+        for (int i = 0; i < c.presses; ++i) {
+            if (i > 0) frames(1);
+            attack("Attack");
+        }
+        // 2.2 s of game time after the last press the dog is free to move again.
+        wait(2.1);
+        EXPECT_TRUE(GraphicsControls::IsAttack) << c.what;
+        wait(0.2);
+        EXPECT_FALSE(GraphicsControls::IsAttack) << c.what;
+    }
+    EXPECT_EQ(director().Wolf, 1) << "the third bite killed";
+}
+
 TEST_F(Attack, a_lone_ray_bites_35_a_press_and_the_third_press_kills) {
     struct Step {
         int health;

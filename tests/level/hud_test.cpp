@@ -335,6 +335,95 @@ TEST_F(Hud, the_continue_resumes_the_failed_level_with_full_energy_and_health_on
     EXPECT_THAT(events(), ElementsAre("Level_Started_1", "Level_Failed1", "Level_Failed1"));
 }
 
+// --- the controls a level gives --------------------------------------------------------------
+
+TEST_F(Hud, every_way_back_to_play_gives_back_the_controls_of_the_level_and_no_others) {
+    enum Way { Resume, Continue, SpecialAttackEnd };
+    const char* ways[] = {"the resume", "the continue", "the special attack's end"};
+    struct Case {
+        int level;
+        Way way;
+        bool bite, special;  // the attack buttons the level gives
+    } cases[] = {
+        {1, Resume, true, false},  {1, Continue, true, false},  {1, SpecialAttackEnd, true, false},
+        {2, Resume, false, true},  {2, Continue, false, true},  {2, SpecialAttackEnd, false, true},
+        {3, Resume, true, true},   {3, Continue, true, true},   {3, SpecialAttackEnd, true, true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "level " + std::to_string(c.level) + " after " + ways[c.way];
+        restart();
+        play(c.level);
+        CrocodileController& dog = *CrocodileController::instance;
+        switch (c.way) {
+            case Resume:
+                hud().PauseOnClick();
+                hud().ResumeBtnOnClick();
+                break;
+            case Continue:  // the energy ran out: the drain hid the controls and failed the level
+                dog.hideControlsPlayer();
+                hud().FailedOnClick();
+                hud().watchvideo();
+                break;
+            case SpecialAttackEnd:
+                dog.hideControlsPlayer();
+                dog.ShowControls();
+                break;
+        }
+        EXPECT_TRUE(controlsShown()) << what;
+        EXPECT_EQ(active("HUD/PlayScreen/AttackButton"), c.bite) << what;
+        EXPECT_EQ(active("HUD/PlayScreen/SpAttackButton"), c.special) << what;
+    }
+}
+
+// --- after the end ----------------------------------------------------------------------------
+
+TEST_F(Hud, once_the_level_has_ended_only_the_continue_brings_the_drain_and_the_play_screen_back) {
+    enum End { FailedPanel, ClearedPanel };
+    enum Late { CloseInstructions, ResumeUnderThePanel };
+    const char* ends[] = {"failed", "cleared"};
+    const char* lates[] = {"closing the instructions", "resuming"};
+    struct Case {
+        End end;
+        Late late;  // what the player does after the end
+        float timeScale;
+    } cases[] = {
+        {FailedPanel, CloseInstructions, 0},
+        {ClearedPanel, CloseInstructions, 1},
+        {FailedPanel, ResumeUnderThePanel, 0},  // the dog died of its bites while the game was paused
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(ends[c.end]) + ", then " + lates[c.late];
+        restart();
+        play(1);
+        object("HUD/Instructions").SetActive(true);
+        if (c.late == ResumeUnderThePanel) hud().PauseOnClick();
+        if (c.end == FailedPanel) {
+            hud().FailedOnClick();
+        } else {
+            hud().ClearedOnClick();
+        }
+        if (c.late == CloseInstructions) {
+            hud().cutcamesc();
+            EXPECT_FALSE(active("HUD/Instructions")) << what;
+        } else {
+            hud().ResumeBtnOnClick();
+            EXPECT_FALSE(active("HUD/Paused")) << what;
+        }
+        EXPECT_TRUE(active(c.end == FailedPanel ? "HUD/Failed" : "HUD/Cleared")) << what;
+        EXPECT_FALSE(active("HUD/PlayScreen")) << what;
+        EXPECT_FALSE(drain().starttimer) << what;
+        EXPECT_FLOAT_EQ(timeScale(), c.timeScale) << what;
+        EXPECT_FLOAT_EQ(masterVolume(), 0) << what;
+
+        if (c.end == FailedPanel) {
+            hud().watchvideo();
+            EXPECT_TRUE(active("HUD/PlayScreen")) << what;
+            EXPECT_TRUE(drain().starttimer) << what;
+            EXPECT_FLOAT_EQ(timeScale(), 1) << what;
+        }
+    }
+}
+
 TEST_F(Hud, a_clearing_after_a_continue_pays_the_failed_score_as_well) {
     engine().store().set(prefs::kLevelIndex, 1);
     play(1);

@@ -7,6 +7,7 @@ namespace hound::test {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 
 class Setup : public LevelTest {};
 
@@ -67,12 +68,49 @@ TEST_F(Setup, the_end_of_the_start_animation_brings_the_dogs_camera_and_the_inst
     EXPECT_EQ(soundsFrom("HUD"), 1);
 }
 
-TEST_F(Setup, a_current_level_outside_the_scene_sets_nothing_up_and_the_level_still_runs) {
-    play(0);  // a fresh store, with no level chosen
-    for (int n = 1; n <= 3; ++n) EXPECT_FALSE(active("Levels/Level " + std::to_string(n)));
-    wait(6);  // past the cleared sequence, which has no end camera to show
-    EXPECT_FALSE(component<levelslection>("GameManager").endAnimCam);
-    EXPECT_TRUE(GraphicsControls::fadeIn->activeSelf());
+TEST_F(Setup, a_saved_level_that_is_no_level_of_the_game_plays_level_one_with_one_warning_on_stderr) {
+    struct Case {
+        int saved;
+        bool logOn;
+    } cases[] = {
+        {0, true},    // a first start with no level chosen
+        {16, true},   // one beyond the last level
+        {99, false},  // with the log switched off
+        {-2, true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "currentLevel " + std::to_string(c.saved);
+        restart();
+        engine().log.setEnabled(c.logOn);
+        ::testing::internal::CaptureStderr();
+        play(c.saved);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << what << ": " << err;
+        EXPECT_THAT(err, ::testing::StartsWith("warning: \"currentLevel\" is " + std::to_string(c.saved))) << what;
+        EXPECT_TRUE(active("Levels/Level 1")) << what;
+        EXPECT_FALSE(active("Levels/Level 2")) << what;
+        EXPECT_FALSE(active("Levels/Level 3")) << what;
+        EXPECT_EQ(saved(prefs::kCurrentLevel), 1) << what;
+        EXPECT_EQ(glm::distance(object("Dogs/Dog 0").transform().position(),
+                                object("Levels/Level 1/StartPoint").transform().position()),
+                  0)
+            << what;
+        // The Part's own lines follow the switch and name the level played.
+        EXPECT_EQ(std::count(engine().log.lines().begin(), engine().log.lines().end(),
+                             std::string("current level is 1")),
+                  c.logOn ? 1 : 0)
+            << what;
+        EXPECT_THAT(events(), ElementsAre("Level_Started_1")) << what;
+        EXPECT_EQ(director().WolfCounter.size(), 2u) << what << ": level 1's census";
+
+        // The skip hands over as in any level, and the hunt is not over at once.
+        component<levelslection>("GameManager").cameraanim();
+        EXPECT_TRUE(active("HUD/Instructions")) << what;
+        wait(12);
+        EXPECT_FALSE(active("HUD/Cleared")) << what;
+        EXPECT_EQ(saved(prefs::kCoins), 0) << what;
+    }
 }
 
 }  // namespace

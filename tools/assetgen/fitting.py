@@ -45,15 +45,17 @@ def animal(kind):
 
 @functools.lru_cache(maxsize=None)
 def dog(name):
-    """A dog's capsule (its feet on the ground), the origins of its attack rays (at
-    chest height inside its muzzle, so that a ray meets a fox's back and an elephant's
-    legs alike), its ground ray and the two foot-placement rays over its paws."""
+    """A dog's capsule (its feet on the ground), the origins of its attack rays (inside
+    its muzzle, at the height of the middle of the smallest animal's body, so that a
+    ray meets a fox's body and an elephant's legs alike, even from the special attack's
+    10 m), its ground ray and the two foot-placement rays over its paws."""
     c = _built(name)
     f = c.fit()
     d = c.d
     radius = _r(f["body_y"] * 0.68)
     front, back = f["front"], f["back"]
-    attack_y = _r(min(0.45, f["body_y"] * 0.9))
+    smallest = min(animal(kind)["capsule"]["center"][1] for kind in species.ANIMALS)
+    attack_y = _r(min(smallest, f["body_y"] * 0.9))
     return {
         "capsule": {"center": [0, radius, _r((front + back) / 2)], "radius": radius, "height": _r(front - back),
                     "direction": "Z"},

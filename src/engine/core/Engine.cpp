@@ -46,8 +46,8 @@ void Engine::applicationFocus(bool hasFocus) { world.broadcastFocus(hasFocus); }
 void Engine::applicationPause(bool paused) { world.broadcastPause(paused); }
 
 // The frame, in the order every behaviour can rely on.
-void Engine::frame(double realDelta) {
-    time.beginFrame(realDelta);
+void Engine::frame(std::optional<double> realSeconds) {
+    time.beginFrame(realSeconds);
 
     // Input: what arrived between frames reaches the game now.
     running_.swap(nextFrame_);

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeindex>
 #include <vector>
 
@@ -31,8 +32,9 @@ public:
     // Runs one frame, in this order: input; Start of new behaviours; the fixed steps
     // due (FixedUpdate, then each system's step and contacts); Update; due routines
     // and delayed calls; animation; LateUpdate; render; end of frame (destruction,
-    // scene switch).
-    void frame(double realDelta = 0);
+    // scene switch). The frame lasts `realSeconds` of real time; without, the
+    // fixed frame time.
+    void frame(std::optional<double> realSeconds = std::nullopt);
 
     // Subsystems, one per type, made once and kept for the run.
     template <class T>

@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
@@ -10,7 +11,7 @@ namespace hound {
 namespace {
 
 constexpr std::string_view kKeyNames[] = {"Space", "F5", "F12", "Escape", "W", "A", "S", "D",
-                                          "Left",  "Right", "Up", "Down"};
+                                          "Left",  "Right", "Up", "Down", "LeftShift"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 
 // The keyboard axes: each reads +1 while a positive key is held, -1 while a
@@ -37,6 +38,8 @@ std::optional<Key> keyFromName(std::string_view name) {
         if (kKeyNames[i] == name) return static_cast<Key>(i);
     return std::nullopt;
 }
+
+std::string_view keyName(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; }
 
 template <std::size_t N>
 void Input::Switches<N>::beginFrame() {
@@ -157,6 +160,13 @@ float Input::GetAxisRaw(std::string_view axis) const {
     if (axis == "Mouse X") return mouseDelta_.x * kPointerAxisScale;
     if (axis == "Mouse Y") return mouseDelta_.y * kPointerAxisScale;
     return 0;
+}
+
+bool Input::axisKeyHeld() const {
+    for (const KeyAxis& a : kKeyAxes)
+        for (Key k : {a.positive[0], a.positive[1], a.negative[0], a.negative[1]})
+            if (GetKey(k)) return true;
+    return false;
 }
 
 }  // namespace hound

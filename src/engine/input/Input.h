@@ -9,10 +9,11 @@
 
 namespace hound {
 
-enum class Key { Space, F5, F12, Escape, W, A, S, D, Left, Right, Up, Down, Count };
+enum class Key { Space, F5, F12, Escape, W, A, S, D, Left, Right, Up, Down, LeftShift, Count };
 
 // The key named as scenarios and bindings write it ("Space", "F5", "W", "Left"...).
 std::optional<Key> keyFromName(std::string_view name);
+std::string_view keyName(Key key);
 
 enum class MouseButton { Left, Right, Middle, Count };
 
@@ -57,6 +58,8 @@ public:
     // movement this frame, a tenth of its pixels. Unknown names read 0.
     float GetAxisRaw(std::string_view axis) const;
     float GetAxis(std::string_view axis) const { return GetAxisRaw(axis); }
+    // A key of "Horizontal" or "Vertical" is held, even when opposite keys cancel out.
+    bool axisKeyHeld() const;
 
     // Fingers on the screen, in the order they came down. A finger that comes down
     // and lifts within one frame is seen as Began in one frame and Ended in the next.

@@ -34,18 +34,28 @@ std::string Physics::loadProject(const std::filesystem::path& assetsRoot) {
                 return "project.json: gravity: expected [x, y, z] in m/s²";
             setGravity(Vec3(g[0].get<float>(), g[1].get<float>(), g[2].get<float>()));
         }
-        if (project.contains("collisions")) {
-            const json& rows = project["collisions"];
-            if (!rows.is_object()) return "project.json: collisions: expected {\"Layer\": [\"Layer\", ...]}";
+        // {"Layer": ["Layer", ...]} under `key`: each listed layer with the bits of the layers listed for it.
+        auto layerRows = [&](const char* key, auto&& row) {
+            if (!project.contains(key)) return;
+            std::string at = std::string("project.json: ") + key;
+            const json& rows = project[key];
+            if (!rows.is_object()) throw LoadError(at + ": expected {\"Layer\": [\"Layer\", ...]}");
             for (auto& [name, list] : rows.items()) {
-                std::string where = "project.json: collisions: \"" + name + "\"";
+                std::string where = at + ": \"" + name + "\"";
                 int a = layerOf(json(name), where);
-                if (!list.is_array()) return where + ": expected a list of layers";
-                unsigned row = 0;
-                for (const json& other : list) row |= 1u << layerOf(other, where);
-                for (int b = 0; b < 32; ++b) IgnoreLayerCollision(a, b, !((row >> b) & 1u) || GetIgnoreLayerCollision(a, b));
+                if (!list.is_array()) throw LoadError(where + ": expected a list of layers");
+                unsigned bits = 0;
+                for (const json& other : list) bits |= 1u << layerOf(other, where);
+                row(a, bits);
             }
-        }
+        };
+        layerRows("collisions", [&](int a, unsigned bits) {
+            for (int b = 0; b < 32; ++b) IgnoreLayerCollision(a, b, !((bits >> b) & 1u) || GetIgnoreLayerCollision(a, b));
+        });
+        layerRows("sideContacts", [&](int a, unsigned bits) {
+            for (int b = 0; b < 32; ++b)
+                if ((bits >> b) & 1u) SetSideContacts(a, b);
+        });
     } catch (const LoadError& e) {
         return e.what();
     }
@@ -69,6 +79,20 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) const {
     return !((world_->collisionMatrix[static_cast<std::size_t>(a)] >> b) & 1u);
+}
+
+void Physics::SetSideContacts(int a, int b, bool sideOnly) {
+    auto& m = world_->sideContacts;
+    auto set = [&](int row, int column) {
+        unsigned& bits = m[static_cast<std::size_t>(row)];
+        bits = sideOnly ? bits | (1u << column) : bits & ~(1u << column);
+    };
+    set(a, b);
+    set(b, a);
+}
+
+bool Physics::GetSideContacts(int a, int b) const {
+    return (world_->sideContacts[static_cast<std::size_t>(a)] >> b) & 1u;
 }
 
 std::uint64_t Physics::stepCount() const { return world_->steps; }

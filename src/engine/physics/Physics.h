@@ -39,15 +39,20 @@ public:
     void fixedStep() override;
 
     // Reads the optional physics settings of assets/project.json: "gravity" [x, y, z]
-    // (m/s², default [0, -9.81, 0]) and "collisions" {layer: [layers it collides
+    // (m/s², default [0, -9.81, 0]), "collisions" {layer: [layers it collides
     // with]} (a layer not listed collides with every layer; a pair collides when
-    // both allow it). Empty on success, else the error. Layer names must be known.
+    // both allow it) and "sideContacts" {layer: [layers its bodies touch only side
+    // to side]}. Empty on success, else the error. Layer names must be known.
     [[nodiscard]] std::string loadProject(const std::filesystem::path& assetsRoot);
 
     Vec3 gravity() const;
     void setGravity(Vec3 metresPerSecond2);
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    // Bodies on these two layers push each other only across gravity, without
+    // friction: neither climbs onto the other or comes to rest on it.
+    void SetSideContacts(int layerA, int layerB, bool sideOnly = true);
+    bool GetSideContacts(int layerA, int layerB) const;
     // Whether queries meet triggers when they do not say (default true).
     bool queriesHitTriggers = true;
 

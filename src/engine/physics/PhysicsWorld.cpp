@@ -25,8 +25,6 @@ Quat quat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
-ObjectTag& tagOf(const btCollisionObject* o) { return *static_cast<ObjectTag*>(o->getUserPointer()); }
-
 // Axes frozen by constraints give 0, free ones 1.
 btVector3 linearFactor(unsigned c) {
     auto free = [c](RigidbodyConstraints axis) { return (c & static_cast<unsigned>(axis)) ? 0.0f : 1.0f; };
@@ -77,8 +75,8 @@ PhysicsWorld::PhysicsWorld() {
     // follows that for the cost of the moves alone.
     broadphase_ = std::make_unique<bt32BitAxisSweep3>(kWorldMin, kWorldMax, kMaxObjects, nullptr, true);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    world_ = std::make_unique<DynamicsWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             configuration_.get());
     filter_ = std::make_unique<PairFilter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Static things get their bounds refreshed when they are moved, not every step.
@@ -179,6 +177,7 @@ void PhysicsWorld::removeCollider(Collider& component) {
 
 void PhysicsWorld::detachCollider(ColliderRecord& c) {
     if (c.object) {
+        std::erase(terrains_, &c);
         rays_.remove(c.tag);
         world_->removeCollisionObject(c.object.get());
         c.object.reset();
@@ -288,6 +287,8 @@ void PhysicsWorld::placeStandalone(ColliderRecord& c) {
     c.tag.object = o.get();
     rays_.insert(c.tag);
     c.object = std::move(o);
+    if (c.tag.motion == Motion::Static && !c.tag.trigger && c.key.kind == ColliderGeometry::Kind::HeightField)
+        terrains_.push_back(&c);
 }
 
 btTransform PhysicsWorld::shapeWorldPose(const ColliderRecord& c) const {
@@ -620,20 +621,26 @@ void PhysicsWorld::syncBodiesIn(float dt) {
 
         // Where the game put it.
         b.movedByTarget = false;
+        b.driven = false;
         Vec3 targetVelocity(0);
         if (rb.pending.position || rb.pending.rotation) {
             Vec3 p = rb.pending.position.value_or(t.position());
             Quat q = rb.pending.rotation ? glm::normalize(*rb.pending.rotation) : t.rotation();
-            btTransform frame(bt(q), bt(p + q * b.centerOfMass));
             if (a.kinematic) {
+                btTransform frame(bt(q), bt(p + q * b.centerOfMass));
                 // Bullet derives the kinematic velocity from the last and the new pose.
                 targetVelocity = (vec(frame.getOrigin()) - vec(body.getWorldTransform().getOrigin())) / dt;
                 body.setWorldTransform(frame);
                 b.movedByTarget = true;
             } else {
+                // Turned at once; driven to its new place by the step itself (below), so
+                // that what is in its way stops it instead of being entered.
+                btTransform frame(bt(q), bt(t.position() + q * b.centerOfMass));
                 body.setWorldTransform(frame);
                 body.setInterpolationWorldTransform(frame);
                 body.activate(true);
+                b.driven = rb.pending.position.has_value();
+                b.drive = p - t.position();
             }
             rb.pending.position.reset();
             rb.pending.rotation.reset();
@@ -689,6 +696,15 @@ void PhysicsWorld::syncBodiesIn(float dt) {
                 body.setAngularVelocity(btVector3(0, 0, 0));
                 body.setActivationState(ISLAND_SLEEPING);
             }
+            if (b.driven) {
+                // The move stands in for the body's own motion across gravity, which
+                // would carry it on past where it was moved; along gravity it goes on
+                // falling or resting. Drag does not shorten the move.
+                btVector3 fall = up() * body.getLinearVelocity().dot(up());
+                if (!a.gravity) fall.setZero();
+                body.setLinearVelocity((bt(b.drive / dt) + fall) * body.getLinearFactor());
+                body.setDamping(0, a.angularDrag);
+            }
             b.stepVelocity = vec(body.getLinearVelocity());
         }
         rb.pending.force = rb.pending.impulse = rb.pending.velocityChange = Vec3(0);
@@ -706,11 +722,18 @@ void PhysicsWorld::syncBodiesIn(float dt) {
     }
 }
 
-void PhysicsWorld::syncBodiesOut() {
+void PhysicsWorld::syncBodiesOut(float dt) {
     for (auto& rec : bodies_) {
         BodyRecord& b = *rec;
         Rigidbody& rb = *b.component;
         btRigidBody& body = *b.body;
+        if (b.driven) {
+            // Of what the step did to a driven body it keeps only its speed along
+            // gravity: the move was the game's, not momentum.
+            btVector3 own = body.getLinearVelocity() - bt(b.drive / dt) * body.getLinearFactor();
+            body.setLinearVelocity(b.applied.gravity ? up() * own.dot(up()) : btVector3(0, 0, 0));
+            body.setDamping(b.applied.drag, b.applied.angularDrag);
+        }
         if (!b.applied.kinematic ? body.isActive() : b.movedByTarget) {
             const btTransform& frame = body.getWorldTransform();
             Quat q = quat(frame.getRotation());
@@ -731,8 +754,9 @@ void PhysicsWorld::step(float dt) {
     // Exactly one step of dt: with no substeps Bullet takes the time as it is given.
     world_->stepSimulation(dt, 0, dt);
     ++steps;
+    keepOnTerrain();
     rays_.staleMoving();
-    syncBodiesOut();
+    syncBodiesOut(dt);
     collectContacts();
 }
 

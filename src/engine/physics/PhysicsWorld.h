@@ -38,6 +38,8 @@ struct ObjectTag {
     std::vector<std::pair<int, btDbvtNode*>> rayLeaves;  // its places in the ray index
 };
 
+inline ObjectTag& tagOf(const btCollisionObject* o) { return *static_cast<ObjectTag*>(o->getUserPointer()); }
+
 // A Bullet shape and the data it reads from.
 struct Shape {
     std::unique_ptr<btCollisionShape> shape;
@@ -96,6 +98,9 @@ struct BodyRecord {
     Vec3 fieldVelocity{0}, fieldAngularVelocity{0};  // the fields as the last write-back left them
     Vec3 stepVelocity{0};                            // at the start of the step, for contacts
     bool movedByTarget = false;                      // a kinematic MovePosition/MoveRotation this step
+    // A dynamic body that MovePosition drives this step, and how far (metres).
+    bool driven = false;
+    Vec3 drive{0};
     bool dirty = true;
     bool inWorld = false;
 };
@@ -118,6 +123,21 @@ struct TouchingPair {
     Vec3 impulseOnA{0};
 };
 
+class PhysicsWorld;
+
+// Bullet's world, handing the contacts of each step to the engine between finding
+// them and solving them.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    DynamicsWorld(PhysicsWorld& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                  btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+    void solveConstraints(btContactSolverInfo& info) override;
+
+private:
+    PhysicsWorld& owner_;
+};
+
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -128,6 +148,9 @@ public:
     void setGravity(Vec3 g);
     // Bit b of row a: layers a and b collide.
     std::array<unsigned, 32> collisionMatrix;
+    // Bit b of row a: bodies on layers a and b touch only side to side (their contacts
+    // push across gravity, without friction), so neither climbs onto or stands on the other.
+    std::array<unsigned, 32> sideContacts{};
 
     void addBody(Rigidbody& body);
     void removeBody(Rigidbody& body);
@@ -153,6 +176,10 @@ public:
 
     std::uint64_t steps = 0;
 
+    // Between finding a step's contacts and solving them: the rules of side contacts
+    // and of driven bodies.
+    void adjustContacts(btPersistentManifold& m) const;
+
 private:
     friend struct PairFilter;
 
@@ -176,8 +203,11 @@ private:
 
     void checkColliders();
     void syncBodiesIn(float dt);
-    void syncBodiesOut();
+    void syncBodiesOut(float dt);
     void collectContacts();
+    // A body that the step left below a terrain's surface is put back on it.
+    void keepOnTerrain();
+    btVector3 up() const;
 
     Vec3 gravity_{0, -9.81f, 0};
     CapsuleBoxAlgorithm::CreateFunc capsuleBox_, boxCapsule_;
@@ -186,11 +216,12 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<DynamicsWorld> world_;
 
     RayIndex rays_;
     std::vector<std::unique_ptr<BodyRecord>> bodies_;         // in the order they joined
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // in the order they joined
+    std::vector<ColliderRecord*> terrains_;                   // static height fields in the world
     std::vector<ColliderRecord*> dirtyColliders_;
     std::vector<BodyRecord*> dirtyBodies_;
     bool structureDirty_ = false;

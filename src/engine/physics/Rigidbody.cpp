@@ -84,8 +84,8 @@ std::optional<FieldError> Rigidbody::checkFields() const {
     return std::nullopt;
 }
 
-Vec3 Rigidbody::position() const { return transform().position(); }
-Quat Rigidbody::rotation() const { return transform().rotation(); }
+Vec3 Rigidbody::position() const { return pending.position.value_or(transform().position()); }
+Quat Rigidbody::rotation() const { return pending.rotation.value_or(transform().rotation()); }
 
 void Rigidbody::MovePosition(Vec3 p) { pending.position = p; }
 void Rigidbody::MoveRotation(Quat q) { pending.rotation = q; }

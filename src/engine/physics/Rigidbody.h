@@ -68,13 +68,18 @@ public:
     void fields(FieldVisitor& v) override;
     std::optional<FieldError> checkFields() const override;
 
-    // The body's pose: its object's world pose.
+    // The body's pose: where the moves since the last step take it, else its
+    // object's world pose. So moves made frame after frame between two steps add up.
     Vec3 position() const;
     Quat rotation() const;
-    // Moves the body to `p` during the next step: a kinematic body moves there
-    // smoothly (pushing what is in its way, with the velocity that takes); a dynamic
-    // one is placed there, keeping its velocity. The last call before a step counts.
+    // Moves the body to `p` during the next step. A kinematic body moves there
+    // smoothly, pushing what is in its way with the velocity that takes. A dynamic
+    // one is driven there: the move takes the place of its own motion across gravity
+    // (no drift, no friction holding it back), it still falls or rests along
+    // gravity, and what stands in its way stops it. To place a body elsewhere at
+    // once, set its transform.
     void MovePosition(Vec3 p);
+    // Turns the body to `q` at the next step (a dynamic body at once).
     void MoveRotation(Quat q);
 
     // Pushes applied during the next step, at the centre of mass; a kinematic body

@@ -12,6 +12,9 @@ class Log {
 public:
     void line(std::string_view text);
     void warning(std::string_view text);
+    // A warning that whoever runs the game must see (a saved value the game cannot
+    // use, say): on stderr and kept, whether the log is switched off or echoes nothing.
+    void alert(std::string_view text);
 
     void setEnabled(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_; }

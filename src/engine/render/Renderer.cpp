@@ -498,6 +498,14 @@ void Renderer::render() {
     stats_.drawCalls += stats_.uiDrawCalls;
 }
 
+int Renderer::drawOverlay(const UiOverlay& overlay) {
+    const RenderTargets& t = gpu_->targets;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.finalFramebuffer());
+    int draws = gpu_->ui->draw(overlay, t.width(), t.height());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return draws;
+}
+
 void Renderer::present() const {
     const RenderTargets& t = gpu_->targets;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.finalFramebuffer());

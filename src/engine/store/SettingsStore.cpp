@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
@@ -448,6 +449,14 @@ std::vector<std::pair<std::string, int>> SettingsStore::entries() const {
     std::vector<std::pair<std::string, int>> out;
     out.reserve(values_.size());
     for (const auto& [key, entry] : values_) out.emplace_back(key, entry.value);
+    return out;
+}
+
+std::vector<std::string> SettingsStore::unsavedKeys() const {
+    std::vector<std::string> out(removed_.begin(), removed_.end());
+    for (const auto& [key, entry] : values_)
+        if (entry.dirty) out.push_back(key);
+    std::ranges::sort(out);
     return out;
 }
 

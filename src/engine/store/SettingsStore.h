@@ -63,6 +63,10 @@ public:
 
     // Every key and its value, sorted by key (byte order), for the state dump.
     std::vector<std::pair<std::string, int>> entries() const;
+    // The keys written or removed since the last save that succeeded, sorted by key:
+    // what a kill of the process now would lose (the keys that `clear()` removed
+    // are not named).
+    std::vector<std::string> unsavedKeys() const;
 
 private:
     struct DbCloser {

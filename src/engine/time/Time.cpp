@@ -11,13 +11,15 @@ namespace {
 constexpr std::uint32_t kMaxFixedStepsPerFrame = 8;
 }
 
-void Time::beginFrame(double realDelta) {
+void Time::beginFrame(std::optional<double> seconds) {
     ++frame_;
     double previousReal = realTime_;
-    if (fixedFrameTime_ > 0) {
-        realTime_ = static_cast<double>(frame_) * fixedFrameTime_;
+    if (seconds) {
+        realTime_ += *seconds;
+        fixedFrom_ = frame_;
+        fixedFromReal_ = realTime_;
     } else {
-        realTime_ += realDelta;
+        realTime_ = fixedFromReal_ + static_cast<double>(frame_ - fixedFrom_) * fixedFrameTime_;
     }
     double previousGame = gameTime_;
     gameTime_ = segmentGameStart_ + (realTime_ - segmentRealStart_) * timeScale_;

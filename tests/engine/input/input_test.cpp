@@ -31,21 +31,22 @@ TEST_F(InputTest, the_keyboard_axes_read_each_key_table_raw) {
     struct Case {
         std::vector<Key> held;
         float horizontal, vertical;
+        bool axisKey;  // a key of either axis is held
     } cases[] = {
-        {{}, 0, 0},
-        {{Key::Right}, 1, 0},
-        {{Key::D}, 1, 0},
-        {{Key::Left}, -1, 0},
-        {{Key::A}, -1, 0},
-        {{Key::Up}, 0, 1},
-        {{Key::W}, 0, 1},
-        {{Key::Down}, 0, -1},
-        {{Key::S}, 0, -1},
-        {{Key::Right, Key::D}, 1, 0},     // two keys of one side count once
-        {{Key::Right, Key::A}, 0, 0},     // opposite sides cancel
-        {{Key::W, Key::S, Key::D}, 1, 0},
-        {{Key::Up, Key::Left}, -1, 1},
-        {{Key::Space, Key::F5}, 0, 0},    // other keys move nothing
+        {{}, 0, 0, false},
+        {{Key::Right}, 1, 0, true},
+        {{Key::D}, 1, 0, true},
+        {{Key::Left}, -1, 0, true},
+        {{Key::A}, -1, 0, true},
+        {{Key::Up}, 0, 1, true},
+        {{Key::W}, 0, 1, true},
+        {{Key::Down}, 0, -1, true},
+        {{Key::S}, 0, -1, true},
+        {{Key::Right, Key::D}, 1, 0, true},     // two keys of one side count once
+        {{Key::Right, Key::A}, 0, 0, true},     // opposite sides cancel, but are held
+        {{Key::W, Key::S, Key::D}, 1, 0, true},
+        {{Key::Up, Key::Left}, -1, 1, true},
+        {{Key::Space, Key::F5}, 0, 0, false},   // other keys move nothing
     };
     const Key all[] = {Key::Right, Key::D, Key::Left, Key::A, Key::Up, Key::W, Key::Down, Key::S, Key::Space, Key::F5};
     for (const Case& c : cases) {
@@ -55,6 +56,7 @@ TEST_F(InputTest, the_keyboard_axes_read_each_key_table_raw) {
         EXPECT_EQ(input.GetAxisRaw("Horizontal"), c.horizontal);
         EXPECT_EQ(input.GetAxisRaw("Vertical"), c.vertical);
         EXPECT_EQ(input.GetAxis("Horizontal"), c.horizontal) << "no smoothing";
+        EXPECT_EQ(input.axisKeyHeld(), c.axisKey) << c.held.size() << " keys";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Registration.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -52,6 +53,30 @@ private:
     }
 };
 
+// Moves its body on by `velocity` (m/s) every frame, as an animal's chase does: each
+// move starts from where the moves before it left the body.
+class Driver final : public Behaviour {
+public:
+    Vec3 velocity{0};
+    void fields(FieldVisitor& v) override { v("velocity", velocity); }
+    void Update() override {
+        Rigidbody& body = *GetComponent<Rigidbody>();
+        body.MovePosition(body.position() + velocity * engine().time.deltaTime());
+    }
+};
+
+// Gives its body `velocity` across every step, keeping the vertical speed the step
+// left it, as the dog's locomotion does while it runs.
+class Runner final : public Behaviour {
+public:
+    Vec3 velocity{0};
+    void fields(FieldVisitor& v) override { v("velocity", velocity); }
+    void FixedUpdate() override {
+        Rigidbody& body = *GetComponent<Rigidbody>();
+        body.velocity = Vec3(velocity.x, body.velocity.y, velocity.z);
+    }
+};
+
 inline void registerPhysicsTestClasses() {
     static bool done = false;
     if (done) return;
@@ -59,6 +84,8 @@ inline void registerPhysicsTestClasses() {
     registerTestClasses();
     ClassRegistry::instance().add<ContactLog, Behaviour>("ContactLog");
     ClassRegistry::instance().add<LetGo, Behaviour>("LetGo");
+    ClassRegistry::instance().add<Driver, Behaviour>("Driver");
+    ClassRegistry::instance().add<Runner, Behaviour>("Runner");
 }
 
 class PhysicsTest : public GameTest {

@@ -238,6 +238,33 @@ TEST(SettingsStoreValues, removals_and_clears_mixed_with_writes_persist_as_seen)
     }
 }
 
+TEST(SettingsStoreValues, the_unsaved_keys_are_those_written_or_removed_since_the_last_save) {
+    struct Case {
+        const char* name;
+        std::function<void(SettingsStore&)> steps;
+        std::vector<std::string> unsaved;
+    };
+    const Case cases[] = {
+        {"nothing written", [](SettingsStore&) {}, {}},
+        {"writes not saved, listed by key", [](SettingsStore& s) { s.set("levelIndex", 1); s.set("Coins", 5); },
+         {"Coins", "levelIndex"}},
+        {"all saved", [](SettingsStore& s) { s.set("Coins", 5); s.set("Dogs2", 1); s.save(); }, {}},
+        {"a write after a save", [](SettingsStore& s) { s.set("Coins", 5); s.save(); s.set("currentLevel", 3); },
+         {"currentLevel"}},
+        {"a saved key written with its own value", [](SettingsStore& s) { s.set("Coins", 5); s.save(); s.set("Coins", 5); },
+         {}},
+        {"a saved key removed", [](SettingsStore& s) { s.set("Coins", 5); s.save(); s.remove("Coins"); }, {"Coins"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Log log;
+        SettingsStore store = openOrThrow(dir.path(), log);
+        c.steps(store);
+        EXPECT_EQ(store.unsavedKeys(), c.unsaved);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The file
 
