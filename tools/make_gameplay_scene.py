@@ -42,6 +42,15 @@ def ground(land, x, z):
     return round(float(biomes.height(land, x, z)), 3)
 
 
+POND_EDGE = 1.2  # the water's edge lies at most this many times a pond's radius from its middle
+
+
+def dry(land, x, z, room):
+    """Whether (x, z) lies `room` metres or more beyond the water's edge of each of the
+    land's ponds."""
+    return all(math.hypot(x - px, z - pz) > POND_EDGE * pr + room for px, pz, pr in biomes.BIOMES[land]["ponds"])
+
+
 def start_point(n):
     """Where the dog starts level n (x, y, z): a little above the ground, so that it
     settles onto it."""
@@ -51,7 +60,7 @@ def start_point(n):
 
 # Level n: its animals (kind, x, z) and its food (x, z). Level 1 teaches the bite,
 # level 2 the special attack; later levels bring more and bigger animals, each
-# placed beyond its activation distance from the dog's start.
+# placed beyond its activation distance from the dog's start, and on dry ground.
 LEVELS = {
     1: ([("Wolf", 18, 22), ("Boar", -22, 26), ("Sheep", 4, 34), ("Stag", 30, -10)], [(-8, 10), (12, -6)]),
     2: ([("Wolf", 16, 28), ("Pig", -20, 24), ("Sheep", 0, 36)], [(-6, 12), (10, -8)]),
@@ -65,7 +74,10 @@ for n in range(4, 16):
     for i, kind in enumerate(picks):
         a = math.radians(295 + i * 360 / len(picks) + n * 17)
         r = ACTIVATION_DISTANCE + 4 + (i * 7 + n) % 12
-        animals.append((kind, round(sx + r * math.sin(a), 1), round(sz + r * math.cos(a), 1)))
+        at = lambda a: (round(sx + r * math.sin(a), 1), round(sz + r * math.cos(a), 1))
+        while not dry(land_of(n), *at(a), 2.0):
+            a += math.radians(5)  # round the start, out of the pond
+        animals.append((kind,) + at(a))
     food = [(round(12 * math.sin(n + k), 1), round(12 * math.cos(n + k), 1)) for k in range(2)]
     LEVELS[n] = (animals, food)
 
@@ -223,6 +235,12 @@ def tree(i, land):
     return kinds[i % len(kinds)], 1 + i % 3
 
 
+def standing_trees(land):
+    """The indices of the trees of TREES that grow on the land: all but those that
+    would stand in its pond."""
+    return [i for i, (x, z) in enumerate(TREES) if dry(land, x, z, 0.5)]
+
+
 TREE_SINK, TREE_YAW = 0.1, 37  # metres a tree stands sunk into the ground; degrees it turns per index
 
 
@@ -246,7 +264,7 @@ def taken(n):
     animals, food = LEVELS[n]
     spots = [(x, z, 3.0) for _, x, z in animals] + [(x, z, 2.5) for x, z in food]
     spots += [(x, z, s + 1.5) for x, z, s in OBSTACLES] + [(x, z, 2.5) for x, z in TREES]
-    spots += [(x, z, r + 1.0) for x, z, r in biomes.BIOMES[land_of(n)]["ponds"]]
+    spots += [(x, z, POND_EDGE * r) for x, z, r in biomes.BIOMES[land_of(n)]["ponds"]]
     sx, _, sz = start_point(n)
     spots.append((sx, sz, 3.0))  # the dog's start
     return spots
@@ -344,7 +362,8 @@ def fish_parts():
 def birds(n):
     out = []
     for b, colour in enumerate(([0.2, 0.22, 0.35, 1], [0.45, 0.3, 0.2, 1])):
-        trees = [(b * 5 + k * 3 + n) % len(TREES) for k in range(3)]
+        standing = standing_trees(land_of(n))
+        trees = [standing[(b * 5 + k * 3 + n) % len(standing)] for k in range(3)]
         perches = [obj("Perch %d" % (k + 1), position=tree_top(t, land_of(n))) for k, t in enumerate(trees)]
         name = "Bird %d" % (b + 1)
         base = "Levels/Level %d/Ambient/%s Perches/" % (n, name)
@@ -446,10 +465,10 @@ def land(n, animals, food, keep):
         obj("Ground", [{"type": "TerrainCollider", "size": [GROUND, biomes.PLAY_HEIGHT, GROUND],
                         "heightField": "terrain/%s.json" % name},
                        {"type": "TerrainRenderer", "flatColor": list(g["flat"]), "slopeColor": list(g["slope"]),
-                        "steepColor": list(g["steep"]), "highColor": list(g["high"]), "highFrom": g["high_from"],
-                        "highTo": g["high_to"], "patchColor": list(g["patch"]), "patchAmount": g["patch_amount"],
-                        "detail": g["detail"]}],
-            layer="World", position=[-GROUND / 2, 0, -GROUND / 2]),
+                        "steepColor": list(g["steep"]), "highColor": list(g["high"]),
+                        "highFrom": g["high_from"] - biomes.PLAY_BASE, "highTo": g["high_to"] - biomes.PLAY_BASE,
+                        "patchColor": list(g["patch"]), "patchAmount": g["patch_amount"], "detail": g["detail"]}],
+            layer="World", position=[-GROUND / 2, biomes.PLAY_BASE, -GROUND / 2]),
         # The hills beyond the level's edge, only seen: the land runs on into the haze.
         obj("Far Hills", [{"type": "TerrainRenderer", "heightField": "terrain/%s_far.json" % name,
                            "size": [biomes.FAR, biomes.FAR_HEIGHT, biomes.FAR], "flatColor": list(g["flat"]),
@@ -469,14 +488,14 @@ def land(n, animals, food, keep):
     # Places to keep clear: the start, the animals, the food.
     sx, _, sz = start_point(n)
     busy = [(sx, sz, 8.0)] + [(x, z, 4.0) for _, x, z in animals] + [(x, z, 3.0) for x, z in food] + list(keep)
-    for px, pz, pr in b["ponds"]:
-        busy.append((px, pz, pr + 1.5))
 
     def free(x, z, room=0.0):
-        return all(math.hypot(x - bx, z - bz) > br + room for bx, bz, br in busy)
+        # Nothing grows in the water, nor right on its bank.
+        return all(math.hypot(x - bx, z - bz) > br + room for bx, bz, br in busy) and dry(name, x, z, 1.0)
 
     trees = b["trees"]
-    for i, (x, z) in enumerate(TREES):
+    for i in standing_trees(name):
+        x, z = TREES[i]
         kind, variant = tree(i, name)
         h = extent(kind, variant)[1][1]
         out.append(scenery(kind, variant, x, z, name, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
@@ -565,8 +584,8 @@ def land(n, animals, food, keep):
 
 def walls(land):
     """Four boxes around the playable square |x|, |z| < GROUND / 2 - WALL_INSET, each
-    from a metre below the ground's lowest (0 m) to WALL_HEIGHT above the highest
-    ground along it."""
+    from below the ground (which is higher than 0 m along the edge) to WALL_HEIGHT
+    above the highest ground along it."""
     inner = GROUND / 2 - WALL_INSET
     centre = inner + WALL_THICKNESS / 2
     length = 2 * (inner + WALL_THICKNESS)

@@ -129,7 +129,7 @@ def dog_on_show(i, model):
     own, so that the name comes and goes with the model, drawn under the menu's
     panels so that a dialog covers it)."""
     name_tag = obj("Caption", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], [
-        ui("Name", (0, 0), (0, 0), (905, 470), (360, 60), [caption(DOG_NAMES[i], 46)]),
+        ui("Name", (0, 0), (0, 0), (905, 395), (360, 60), [caption(DOG_NAMES[i], 46)]),
     ], layer="UI")
     model_on_show = creature_model(model, {"type": "Animator", "controller": "anim/%s.controller.json" % model})
     # The dog turns slowly on its spot, so the player sees it from every side.

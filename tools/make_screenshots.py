@@ -51,7 +51,7 @@ def creature(model, clip, x, z, yaw, level, player="Animation"):
 
 def stage(level, things, cam):
     animals, food = game.LEVELS[level]
-    return {"objects": [cam] + game.land(level, [(k, x, z) for k, x, z in animals], food) + things}
+    return {"objects": [cam] + game.land(level, [(k, x, z) for k, x, z in animals], food, ()) + things}
 
 
 LAND_LEVEL = {"forest": 1, "farm": 2, "snow": 4, "savanna": 5}
@@ -78,7 +78,7 @@ def shots():
         level = 1
         x, z = spot(level)
         y = game.ground("forest", x, z)
-        # Running away from the camera, a little closer than the follow camera's mount (7 m back, 3.2 m up).
+        # Running away from the camera, a little closer than the follow camera (6.5 m back, 2.6 m up).
         behind = [creature(dog, "run", x, z, 0, level)]
         out.append(("dog-%s-behind" % dog, stage(level, behind, game.obj(
             "Camera", [{"type": "Camera", "fieldOfView": 50, "depth": 0}], tag="MainCamera",

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 
+#include "game/SceneFile.h"
 #include "support/TestSupport.h"
 
 namespace hound::test {
@@ -61,43 +61,6 @@ TEST(DesktopPlay, the_arrows_and_wasd_steer_the_touch_dog_of_the_gameplay_scene)
     }
 }
 
-const json& sceneFile() {
-    static const json scene = [] {
-        std::ifstream file(std::string(HOUND_SOURCE_DIR) + "/assets/scenes/DogLevelsALL.json");
-        return json::parse(file);
-    }();
-    return scene;
-}
-
-const json& child(const json& node, std::string_view name) {
-    for (const json& c : node["children"])
-        if (c["name"] == name) return c;
-    throw std::runtime_error("no child " + std::string(name) + " of " + node["name"].get<std::string>());
-}
-
-// The height of level `n`'s ground at (x, z), read from its terrain's height field
-// between the four samples round the place.
-float groundHeight(int n, float x, float z) {
-    const json* levels = nullptr;
-    for (const json& o : sceneFile()["objects"])
-        if (o["name"] == "Levels") levels = &o;
-    const json& ground = child(child(child(*levels, "Level " + std::to_string(n)), "Environment"), "Ground");
-    const json* terrain = nullptr;
-    for (const json& c : ground["components"])
-        if (c["type"] == "TerrainCollider") terrain = &c;
-    std::ifstream file(std::string(HOUND_SOURCE_DIR) + "/assets/" + (*terrain)["heightField"].get<std::string>());
-    const json field = json::parse(file);
-    const int nx = field["samplesX"], nz = field["samplesZ"];
-    const Vec3 size((*terrain)["size"][0], (*terrain)["size"][1], (*terrain)["size"][2]);
-    const float u = (x - ground["position"][0].get<float>()) / size.x * static_cast<float>(nx - 1);
-    const float v = (z - ground["position"][2].get<float>()) / size.z * static_cast<float>(nz - 1);
-    const int i = std::clamp(static_cast<int>(u), 0, nx - 2), j = std::clamp(static_cast<int>(v), 0, nz - 2);
-    auto at = [&](int a, int b) { return field["heights"][static_cast<std::size_t>(b * nx + a)].get<float>(); };
-    const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
-    const float near = at(i, j) * (1 - fu) + at(i + 1, j) * fu, far = at(i, j + 1) * (1 - fu) + at(i + 1, j + 1) * fu;
-    return (near * (1 - fv) + far * fv) * size.y;
-}
-
 TEST(LevelBounds, the_dog_runs_up_to_each_wall_of_a_level_and_stays_on_its_ground) {
     struct Case {
         const char* wall;
@@ -129,41 +92,13 @@ TEST(LevelBounds, the_dog_runs_up_to_each_wall_of_a_level_and_stays_on_its_groun
     }
 }
 
-// An object of the scene file with its position within the level (the level's own
-// objects and their groups sit at the origin, unturned).
-struct Placed {
-    std::string name;
-    Vec3 at;
-    const json* node;
-};
-
-void collect(const json& node, Vec3 parent, std::vector<Placed>& out) {
-    Vec3 at = parent;
-    if (node.contains("position")) at += Vec3(node["position"][0], node["position"][1], node["position"][2]);
-    out.push_back({node["name"], at, &node});
-    if (node.contains("children"))
-        for (const json& child : node["children"]) collect(child, at, out);
-}
-
-const json* componentOf(const json& node, std::string_view type) {
-    if (node.contains("components"))
-        for (const json& c : node["components"])
-            if (c["type"] == type) return &c;
-    return nullptr;
-}
-
 TEST(LevelBounds, every_level_fences_its_ground_in_with_its_animals_food_and_start_inside) {
-    const json& scene = sceneFile();
-    const json* levels = nullptr;
-    for (const json& o : scene["objects"])
-        if (o["name"] == "Levels") levels = &o;
-    ASSERT_NE(levels, nullptr);
-    ASSERT_EQ((*levels)["children"].size(), 15u);
-
-    for (const json& level : (*levels)["children"]) {
+    ASSERT_EQ(levelsOfScene().size(), 15u);
+    for (int n = 1; n <= 15; ++n) {
+        const json& level = levelInScene(n);
         const std::string name = level["name"];
         std::vector<Placed> objects;
-        collect(level, Vec3(0), objects);
+        collectPlaced(level, Vec3(0), objects);
 
         // The fence: the inner faces of the four walls.
         float north = INFINITY, south = -INFINITY, east = INFINITY, west = -INFINITY;
@@ -176,7 +111,14 @@ TEST(LevelBounds, every_level_fences_its_ground_in_with_its_animals_food_and_sta
                 if (p.name == "Wall East") east = p.at.x - half.x;
                 if (p.name == "Wall West") west = p.at.x + half.x;
                 EXPECT_LT(p.at.y - half.y, 0) << name << " " << p.name << " reaches below the ground";
-                EXPECT_GT(p.at.y + half.y, 5) << name << " " << p.name << " stands above the biggest animal";
+                // The ground climbs into hills toward the edge: all along the wall it
+                // stands higher than the biggest animal above the ground there.
+                float highest = -INFINITY;
+                for (int k = 0; k <= 48; ++k) {
+                    const float s = -1 + k / 24.0f;
+                    highest = std::max(highest, groundHeight(n, p.at.x + s * half.x, p.at.z + s * half.z));
+                }
+                EXPECT_GT(p.at.y + half.y, highest + 5) << name << " " << p.name << " stands above the biggest animal";
             }
             if (const json* terrain = componentOf(*p.node, "TerrainCollider")) {
                 groundMin = std::min(p.at.x, p.at.z);

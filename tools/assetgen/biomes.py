@@ -4,7 +4,9 @@ Each level stands on a 120 m square of ground the dog can walk (a terrain with a
 collider), gently rolling in the middle where the animals are and rising into
 hills toward its edge; beyond it lie far hills that are only seen, 720 m across,
 climbing to each land's mountains, so that the world has no edge in sight. Both
-come from one height function, so they meet at the square's edge.
+come from one height function, so they meet at the square's edge. The meadow lies
+at about 0 m; the square's terrain reaches down to PLAY_BASE, so that a pond sinks
+below it and holds its water above its floor.
 
     rim       metres the ground climbs toward the square's edge
     peaks     metres the far hills climb to
@@ -21,7 +23,7 @@ import math
 
 import numpy as np
 
-PLAY, PLAY_SAMPLES, PLAY_HEIGHT = 120.0, 97, 16.0
+PLAY, PLAY_SAMPLES, PLAY_HEIGHT, PLAY_BASE = 120.0, 97, 16.0, -1.0
 FAR, FAR_SAMPLES, FAR_HEIGHT, FAR_BASE = 720.0, 97, 140.0, -4.0
 
 BIOMES = {
@@ -117,7 +119,7 @@ def height(biome, x, z):
     for px, pz, pr in b["ponds"]:
         d = np.hypot(x - px, z - pz) / pr
         h = h - 0.9 * np.clip(1 - d * d, 0, 1) ** 1.5
-    return np.maximum(h, 0.0)
+    return np.maximum(h, PLAY_BASE)
 
 
 def water_level(biome, pond):
@@ -133,10 +135,11 @@ def _field(values, scale):
 
 
 def play_field(biome):
-    """The walkable square: samples from -60 to 60 m, rows along +Z."""
+    """The walkable square: samples from -60 to 60 m, rows along +Z, heights from
+    PLAY_BASE (where the terrain stands)."""
     s = np.linspace(-PLAY / 2, PLAY / 2, PLAY_SAMPLES)
     x, z = np.meshgrid(s, s)
-    return _field(height(biome, x, z), PLAY_HEIGHT)
+    return _field(height(biome, x, z) - PLAY_BASE, PLAY_HEIGHT)
 
 
 def far_field(biome):
