@@ -831,10 +831,10 @@ def hud():
     cleared = panel("Cleared", "LEVEL CLEARED", [0.05, 0.25, 0.1, 0.9], [
         labelled_button("Next", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "NEXT LEVEL", g, "NextBtnOnClick"),
         restart(70), menu(70),
-        labelled_button("X2", (1, 1), (1, 1), (-90, -60), (150, 70), "x2 BONES", g, "hiderect", (0.7, 0.55, 0.1, 0.9)),
+        labelled_button("X2", (1, 1), (1, 1), (-90, -60), (150, 70), "x2 BONES", g, "get2X", (0.7, 0.55, 0.1, 0.9)),
     ], [("Score", "0", 90), ("Hunted", "0", 40)])
     failed = panel("Failed", "LEVEL FAILED", [0.3, 0.05, 0.05, 0.9], [
-        labelled_button("Continue", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "CONTINUE (VIDEO)", g, "hiderect",
+        labelled_button("Continue", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "CONTINUE (VIDEO)", g, "watchVideoToContinue",
                         (0.7, 0.55, 0.1, 0.9)),
         restart(70), menu(70),
     ], [("Score", "0", 90), ("Hunted", "0", 40)])

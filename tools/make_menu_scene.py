@@ -235,10 +235,13 @@ def settings_panel():
     ])
     for button in sound["children"][1:]:
         button["children"].append(full("Selected", children=frame(HIGHLIGHT), active=False))
-    return dialog("SettingsPanel", "SETTINGS", (560, 420), [
+    ads = "AdsManager:GoogleAdMobControllerM"
+    return dialog("SettingsPanel", "SETTINGS", (560, 480), [
         sound,
-        box_button("About", (0, -30), (320, 56), "ABOUT", "openSetting", DARK),
-        box_button("Close", (0, -150), (200, 50), "CLOSE", "CloseSettingOnClick", DARK),
+        box_button("About", (0, -5), (320, 56), "ABOUT", "openSetting", DARK),
+        box_button("Privacy", (-85, -75), (230, 56), "PRIVACY", "ShowPrivacyOptions", DARK, target=ads),
+        box_button("Inspector", (85, -75), (230, 56), "AD INSPECTOR", "OpenAdInspector", DARK, target=ads),
+        box_button("Close", (0, -170), (200, 50), "CLOSE", "CloseSettingOnClick", DARK),
         about,
     ])
 
@@ -380,8 +383,8 @@ def canvas(dogs):
     panels = [main_panel(), social_panel(), settings_panel(), dogs, level_selection(), loading_screen(),
               exit_dialog(), shop()]
     assert [p["name"] for p in panels] == PANELS
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}], panels + video_messages(),
-               layer="UI")
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+               panels + video_messages() + [consent_form()], layer="UI")
 
 
 def managers(shop_fields):
@@ -403,7 +406,58 @@ def managers(shop_fields):
     balances = ["Canvas/%s/Bones/Count:Text" % p for p in ("MainPanel", "DogSelection", "LevelSelection")]
     balances.append("Canvas/Shop/Box/Bones/Count:Text")
     store = dict({"type": "CoinsStore", "coinstext": balances}, **shop_fields)
-    return obj("MenuManager", [menu, store])
+    return obj("MenuManager", [menu, store, {"type": "ConsentForm", "form": "Canvas/ConsentForm"}])
+
+
+# The house-ad network's promotions: the pictures of tools/make_house_ads.py and the words over them.
+HOUSE_ADS = [("dog%d" % i, "Hunt as %s!" % name) for i, name in enumerate(DOG_NAMES)] + \
+    [("level5", "Level 5: the wolves' wood"), ("level12", "Level 12: can you clear it?")]
+ADS = "AdsManager/Ad Screen"
+
+
+def ad_screen():
+    """What the player sees of the ads, over everything else: the two banners at the
+    places the ad client gives them, the full-screen ad with its close button and a
+    rewarded video's countdown, and the ad inspector."""
+    def slot(name, method, size):
+        return ui(name, (0.5, 1), (0.5, 1), (0, 0), size, [image([1, 1, 1, 1]),
+                                                           {"type": "Button", "onClick": [{"target": ADS + ":AdScreen",
+                                                                                           "method": method}]}], [
+            ui("Caption", (0, 0), (1, 0.4 if size[1] > 100 else 1), (0, 0), (0, 0),
+               [image([0, 0, 0, 0.45]), caption("", 18 if size[1] < 100 else 24, "MiddleRight" if size[1] < 100
+                                                else "MiddleCenter")]),
+        ], active=False)
+    full_screen = full("FullScreen", [image([0.02, 0.03, 0.02, 0.96])], [
+        centre("Poster", (0, 20), (600, 500), [image([1, 1, 1, 1]),
+                                               {"type": "Button", "onClick": [{"target": ADS + ":AdScreen",
+                                                                               "method": "ClickAd"}]}]),
+        ui("Caption", (0.5, 0), (0.5, 0), (0, 60), (900, 60), [caption("", 40)]),
+        ui("Countdown", (0, 1), (0, 1), (170, -45), (300, 50), [caption("", 26, "MiddleLeft")]),
+        ui("Sponsor", (0.5, 1), (0.5, 1), (0, -40), (300, 40), [caption("AD", 24, colour=(1, 0.85, 0.3, 1))]),
+        menu_button("Close", (1, 1), (1, 1), (-60, -50), (80, 70), "X", [("Close", None)], DARK,
+                    target=ADS + ":AdScreen"),
+    ], active=False)
+    inspector = centre("Inspector", (0, 0), (760, 460), [image(BOX)], [
+        ui("Title", (0, 1), (1, 1), (0, -40), (0, 60), [text("AD INSPECTOR", 36)]),
+        ui("List", (0, 0), (1, 1), (30, -10), (-60, -160), [caption("", 22, "UpperLeft")]),
+        menu_button("Close", (0.5, 0), (0.5, 0), (0, 50), (200, 56), "CLOSE", [("CloseInspector", None)], DARK,
+                    target=ADS + ":AdScreen"),
+    ], active=False)
+    screen = {
+        "type": "AdScreen",
+        "creatives": [{"name": name, "caption": words, "banner": "ads/%s-banner.png" % name,
+                       "poster": "ads/%s-poster.png" % name} for name, words in HOUSE_ADS],
+        "banner": ADS + "/Banner:RectTransform", "bannerImage": ADS + "/Banner:Image",
+        "bannerCaption": ADS + "/Banner/Caption:Text",
+        "rectangle": ADS + "/Rectangle:RectTransform", "rectangleImage": ADS + "/Rectangle:Image",
+        "rectangleCaption": ADS + "/Rectangle/Caption:Text",
+        "fullScreen": ADS + "/FullScreen", "fullScreenImage": ADS + "/FullScreen/Poster:Image",
+        "fullScreenCaption": ADS + "/FullScreen/Caption:Text", "countdown": ADS + "/FullScreen/Countdown:Text",
+        "inspector": ADS + "/Inspector", "inspectorList": ADS + "/Inspector/List:Text",
+    }
+    return obj("Ad Screen", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 100}, screen], [
+        slot("Banner", "ClickBanner", (320, 50)), slot("Rectangle", "ClickRectangle", (300, 250)), full_screen,
+        inspector], layer="UI")
 
 
 def ads_manager():
@@ -413,7 +467,18 @@ def ads_manager():
                        "RewardedId": "hound-rewarded", "AppOpenId": "hound-app-open"},
         # The exit dialog stands in the middle: the rectangle goes in a corner beside it.
         "RecBannerAdPosition": "TopLeft",
-    }])
+    }], [ad_screen()])
+
+
+def consent_form():
+    """Asked on the first launch, and again from the settings' privacy entry."""
+    return dialog("ConsentForm", "YOUR PRIVACY", (700, 400), [
+        centre("Words", (0, 30), (620, 150), [text("Hound shows ads for its own dogs and levels.\n"
+                                                   "May we show them to you? You can change\n"
+                                                   "your answer in the settings at any time.", 26)]),
+        box_button("Accept", (-150, -120), (260, 64), "ACCEPT", "Accept", GREEN, target="MenuManager:ConsentForm"),
+        box_button("Decline", (150, -120), (260, 64), "DECLINE", "Decline", RED, target="MenuManager:ConsentForm"),
+    ])
 
 
 def scene():

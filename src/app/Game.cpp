@@ -13,8 +13,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/services/RecordingAdClient.h"
-#include "engine/services/RecordingAnalyticsClient.h"
+#include "engine/services/HouseAdClient.h"
+#include "engine/services/CollectorAnalyticsClient.h"
 #include "engine/services/Services.h"
 #include "engine/store/DataDir.h"
 #include "engine/ui/Ui.h"
@@ -61,8 +61,12 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     e.install<Navigation>();
     e.install<Physics>();
     auto realTime = [&e] { return e.time.realTime(); };
-    e.install<Services>(std::make_unique<RecordingAdClient>(realTime),
-                        std::make_unique<RecordingAnalyticsClient>(realTime));
+    auto online = [&e] { return e.system<Platform>().internetReachable; };
+    auto ads = std::make_unique<HouseAdClient>(realTime, online);
+    // A headless run is nobody's first launch: it takes consent as given unless its
+    // scenario says otherwise.
+    if (options_.headless) ads->setConsentWhenUnasked(ConsentAnswer::Accepted);
+    e.install<Services>(std::move(ads), std::make_unique<CollectorAnalyticsClient>(realTime));
 }
 
 Game::~Game() {
@@ -88,6 +92,10 @@ std::string Game::prepare() {
     SettingsStore::OpenResult opened = SettingsStore::open(dir, engine_->log);
     if (!opened) return opened.error;
     engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened.store)));
+    // The ad client keeps the player's consent there, the analytics client its queue of events.
+    Services& services = engine_->system<Services>();
+    if (std::string error = services.ads().openConsentStore(dir, engine_->log); !error.empty()) return error;
+    if (std::string error = services.analytics().openQueue(dir, engine_->log); !error.empty()) return error;
     // Built navigation meshes are kept beside the saved progress.
     engine_->system<Navigation>().setCacheDir(dir / "navmesh");
     if (std::string error = engine_->system<SceneManager>().loadProject(options_.assetsRoot); !error.empty())

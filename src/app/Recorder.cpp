@@ -7,6 +7,7 @@
 #include "app/Scenario.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
+#include "engine/services/Services.h"
 
 namespace hound {
 
@@ -42,6 +43,10 @@ Recorder::Recorder(const RunOptions& options, Engine& engine) : engine_(engine) 
     desktop(p.desktopWidth, p.desktopHeight);
     line("memory " + std::to_string(p.systemMemoryMB));
     online(p.internetReachable);
+    // The consent answer that counts at launch decides which ads the session asks for;
+    // none means the form shows, as it does on a first launch in the window.
+    const std::optional<ConsentAnswer> consent = engine.system<Services>().ads().launchConsent();
+    line(std::string("consent ") + (!consent ? "ask" : *consent == ConsentAnswer::Accepted ? "accept" : "decline"));
 }
 
 bool Recorder::writeTo(const std::filesystem::path& file, std::string& error) {

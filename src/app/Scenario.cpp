@@ -17,6 +17,7 @@
 #include "engine/scene/BuildContext.h"
 #include "engine/scene/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Pressable.h"
 
 namespace hound {
@@ -28,7 +29,7 @@ namespace {
 const char* const kVerbs[] = {"frames", "frame",  "wait",   "load",    "quit",    "press",     "key",
                               "pointer", "stick", "touch",  "gamepad", "store",   "set",       "setstatic",
                               "call",   "online", "memory", "clock",   "device",  "screen",    "desktop",
-                              "focus",  "pause",  "scene",  "seed",    "dump"};
+                              "focus",  "pause",  "scene",  "seed",    "dump",      "ads",       "consent"};
 
 // Commands that run frames: the start scene is made before the first of them.
 bool advancesTime(const std::string& verb) {
@@ -140,6 +141,45 @@ std::optional<MouseButton> mouseButtonFromWord(std::string_view word) {
 }
 
 namespace {
+
+// `ads fill|nofill|error [LATENCY_SECONDS]` and `ads close`: how the house-ad network answers
+// the loads asked from now on, and the player closing the full-screen ad that shows.
+void adsCommand(HouseAdClient& client, const std::vector<std::string>& w) {
+    static constexpr const char* kUsage = "usage: ads fill|nofill|error [LATENCY_SECONDS] | ads close";
+    if (w.size() == 1 && w[0] == "close") {
+        if (!client.closeFullScreen()) throw ScenarioError{"ads close: no full-screen ad shows"};
+        return;
+    }
+    if (w.empty() || w.size() > 2) throw ScenarioError{kUsage};
+    HouseAdNetworkSettings settings;
+    if (w[0] == "fill") settings.answer = HouseAdAnswer::Fill;
+    else if (w[0] == "nofill") settings.answer = HouseAdAnswer::NoFill;
+    else if (w[0] == "error") settings.answer = HouseAdAnswer::Error;
+    else throw ScenarioError{kUsage};
+    if (w.size() == 2) {
+        settings.latencySeconds = number<double>(w[1], "seconds");
+        if (settings.latencySeconds < 0) throw ScenarioError{"ads: the latency must not be negative"};
+    }
+    client.network() = settings;
+}
+
+// `consent accept|decline|ask`: before the first frames, the answer the player gave at an
+// earlier launch (`ask`: none yet, so the form shows); later, the player's answer on the form.
+void consentCommand(HouseAdClient& client, const std::vector<std::string>& w, bool started) {
+    expectWords(w, 1, "consent accept|decline|ask");
+    if (w[0] != "accept" && w[0] != "decline" && w[0] != "ask") throw ScenarioError{"usage: consent accept|decline|ask"};
+    const std::optional<ConsentAnswer> answer =
+        w[0] == "ask" ? std::nullopt
+                      : std::optional(w[0] == "accept" ? ConsentAnswer::Accepted : ConsentAnswer::Declined);
+    if (!started) {
+        client.setStoredConsent(answer);
+        client.setConsentWhenUnasked(std::nullopt);
+        return;
+    }
+    if (!answer) throw ScenarioError{"consent ask: only before the first frames"};
+    if (!client.consentFormShowing()) throw ScenarioError{"consent: no consent form shows"};
+    client.answerConsent(*answer);
+}
 
 class Runner {
 public:
@@ -324,6 +364,10 @@ private:
         } else if (v == "seed") {
             expectWords(w, 1, "seed N");
             engine().random.setSeed(number<std::uint64_t>(w[0], "a seed"));
+        } else if (v == "ads") {
+            adsCommand(engine().system<Services>().ads(), w);
+        } else if (v == "consent") {
+            consentCommand(engine().system<Services>().ads(), w, started_);
         } else if (v == "dump") {
             writeDump(w.empty() ? dumpFile_ : std::optional<std::filesystem::path>(c.rest));
         }

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/Scenario.h"
 #include "app/Windowed.h"
@@ -28,7 +29,7 @@ std::filesystem::path projectOf(const std::string& scene) {
 int main(int argc, char** argv) {
     using namespace hound;
     CLI::App cli{"Hound"};
-    bool headless = false;
+    bool headless = false, autoplay = false;
     RunOptions options;
     std::string scenarioFile, dumpFile, dataDir;
     cli.add_flag("--headless", headless, "run without a window or sound, driven by a scenario");
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
                    "where `dump` writes the state (default: stdout); in the window, the state when the game ends");
     cli.add_option("--data-dir", dataDir, "directory of the saved progress");
     cli.add_option("--seed", options.seed, "seed of the random source");
+    cli.add_flag("--autoplay", autoplay, "a bot plays the level in play through the player's inputs (headless)");
     cli.add_option("--frame-time", options.frameTime, "real seconds per frame (headless)")->check(CLI::PositiveNumber);
     WindowedOptions windowed;
     std::string screenshot;
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
         std::cerr << error << "\n";
         return 1;
     }
+    Autoplay bot(game.engine(), autoplay);
     std::optional<std::filesystem::path> dump;
     if (!dumpFile.empty()) dump = dumpFile;
     return runScenario(game, scenario, dump);

@@ -21,6 +21,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TerrainRenderer.h"
+#include "engine/services/AdScreen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedTouchField.h"
@@ -82,6 +83,9 @@ void registerEngineClasses() {
     r.add<TerrainRenderer, Behaviour>("TerrainRenderer");
     // Game controllers
     r.add<GamepadButtons, Behaviour>("GamepadButtons");
+    // The ads' screen and the consent form
+    r.add<AdScreen, Behaviour>("AdScreen");
+    r.add<ConsentForm, Behaviour>("ConsentForm");
 }
 
 }  // namespace hound

@@ -15,7 +15,6 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
@@ -57,7 +56,11 @@ Audio& audio() { return engine().system<Audio>(); }
 
 void designEvent(const std::string& name) { engine().system<Services>().analytics().designEvent(name); }
 
-bool online() { return engine().system<Platform>().internetReachable; }
+// An ad can be asked for: the internet is reachable and the player agreed to ads.
+bool adsReachable() { return GoogleAdMobControllerM::CanRequestAds(); }
+
+// The video-not-available message stands this many real seconds, also over a stopped clock.
+constexpr float kNoVideoSeconds = 2;
 
 // A score as the panels show it: rounded to a whole number, halves away from zero.
 std::string wholeNumber(float score) { return std::to_string(std::llround(static_cast<double>(score))); }
@@ -134,6 +137,8 @@ void GraphicsControls::methods(MethodRegistrar& r) {
     r("HowToPlayCloseOnClick", &GraphicsControls::HowToPlayCloseOnClick);
     r("skipbtn", &GraphicsControls::skipbtn);
     r("ToggleCanvas", &GraphicsControls::ToggleCanvas);
+    r("get2X", &GraphicsControls::get2X);
+    r("watchVideoToContinue", &GraphicsControls::watchVideoToContinue);
 }
 
 // --- opening the level ---------------------------------------------------------------
@@ -406,6 +411,32 @@ void GraphicsControls::ClearedOnClick() {
 
 // --- the continue and the ad sequences --------------------------------------------------------
 
+void GraphicsControls::get2X() {
+    isget2x = true;
+    if (adsReachable()) {
+        GoogleAdMobControllerM::Instance->ShowRewardedAd();
+        return;
+    }
+    StartCoroutine(waitforTwoX());
+}
+
+void GraphicsControls::watchVideoToContinue() {
+    iscontinueGame = true;
+    if (adsReachable()) {
+        GoogleAdMobControllerM::Instance->ShowRewardedAd();
+        return;
+    }
+    StartCoroutine(waitforTwoX());
+    engine().log.line("called two x");
+}
+
+Routine GraphicsControls::waitforTwoX() {
+    adsnotAvailable->SetActive(true);
+    co_await WaitForSecondsRealtime{kNoVideoSeconds};
+    engine().log.line("araha he");
+    adsnotAvailable->SetActive(false);
+}
+
 void GraphicsControls::watchvideo() {
     engine().time.setTimeScale(1);
     Failed->SetActive(false);
@@ -430,10 +461,10 @@ void GraphicsControls::watchvideo() {
 }
 
 Routine GraphicsControls::showintadmob() {
-    // Offline no ad is asked for, and isAd stays set: no later end panel of this
-    // scene load starts the sequence again. All waits are real seconds, since the
-    // failed panel stops game time.
-    if (!online()) co_return;
+    // Offline (or without the player's consent) no ad is asked for, and isAd stays
+    // set: no later end panel of this scene load starts the sequence again. All waits
+    // are real seconds, since the failed panel stops game time.
+    if (!adsReachable()) co_return;
     isAd = false;
     adloading->SetActive(true);
     co_await WaitForSecondsRealtime{1};
@@ -446,7 +477,7 @@ Routine GraphicsControls::showintadmob() {
 
 Routine GraphicsControls::showintpause() {
     // Real seconds: the pause has stopped game time.
-    if (!online()) co_return;
+    if (!adsReachable()) co_return;
     adloading->SetActive(true);
     co_await WaitForSecondsRealtime{1};
     GoogleAdMobControllerM::Instance->ShowInterstitialAd();

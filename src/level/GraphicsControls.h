@@ -71,6 +71,10 @@ public:
     void ClearedOnClick();
     void hiderect();
     void Banner();
+    // The cleared panel's double bones and the failed panel's continue, each by a
+    // rewarded video; without one to ask for, the video-not-available message.
+    void get2X();
+    void watchVideoToContinue();
     // The continue after a failed level: the reward of the continue video.
     void watchvideo();
     // The instruction panel's close button: play begins (the energy drain starts).
@@ -101,6 +105,7 @@ private:
     // The special-attack meter: both fillers drain, snap back full, and their
     // buttons are off for that time.
     Routine IESPFiller(Ref<Image> img, Ref<Image> img2, Ref<GameObject> indicator);
+    Routine waitforTwoX();   // the video-not-available message
 };
 
 }  // namespace hound

@@ -30,6 +30,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/Window.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Ui.h"
 #include "support/TestSupport.h"
 
@@ -194,10 +195,16 @@ protected:
         return o;
     }
     std::string dataDir = "data";
-    // Loads `scene` with level 1 chosen and finds each of `paths` on the screen.
-    std::vector<std::pair<int, int>> centres(const std::string& scene, const std::vector<std::string>& paths) {
+    // Loads `scene` with level 1 chosen (and the consent form up, as on a first launch,
+    // with `askConsent`) and finds each of `paths` on the screen.
+    std::vector<std::pair<int, int>> centres(const std::string& scene, const std::vector<std::string>& paths,
+                                             bool askConsent = false) {
         restart();
         engine().store().set("currentLevel", 1);
+        if (askConsent) {
+            engine().system<Services>().ads().setStoredConsent(std::nullopt);
+            engine().system<Services>().ads().setConsentWhenUnasked(std::nullopt);
+        }
         loadOrFail(scene);
         frames(2);
         std::vector<std::pair<int, int>> out;
@@ -214,10 +221,11 @@ protected:
 TEST_F(WindowedSession, a_recorded_window_session_replays_headless_to_the_state_it_ended_in) {
     ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool")) << "the session needs Xvfb and xdotool (tools/deps.sh installs them)";
     auto menu = centres("Menu", {"Canvas/MainPanel/Play", "Canvas/DogSelection/Offer/Next/Button",
-                                 "Canvas/LevelSelection/Grid/Level 1/Button"});
+                                 "Canvas/LevelSelection/Grid/Level 1/Button", "Canvas/ConsentForm/Box/Accept"},
+                        true);
     auto level = centres("DogLevelsALL", {"HUD/Instructions/Close", "HUD/PlayScreen/Joystick",
                                           "HUD/PlayScreen/AttackButton"});
-    auto [play, next, level1] = std::tuple(menu[0], menu[1], menu[2]);
+    auto [play, next, level1, accept] = std::tuple(menu[0], menu[1], menu[2], menu[3]);
     auto [close, stick, bite] = std::tuple(level[0], level[1], level[2]);
 
     TempDir dir;
@@ -273,8 +281,10 @@ TEST_F(WindowedSession, a_recorded_window_session_replays_headless_to_the_state_
     std::string window = readText(dir.path() / "window");
     window = window.substr(0, window.find('\n'));
 
-    // The menu: play, the dog, the first level.
-    Progress at = until(1.0, 5);
+    // The menu of a first launch: the consent form, then play, the dog, the first level.
+    Progress at = untilShown("Canvas/ConsentForm");
+    ASSERT_TRUE(clickAt(accept));
+    at = until(0.5, 3, at);
     ASSERT_TRUE(clickAt(play));
     at = until(0.5, 3, at);
     ASSERT_TRUE(clickAt(next));

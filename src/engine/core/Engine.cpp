@@ -43,7 +43,10 @@ void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> syste
 
 void Engine::applicationFocus(bool hasFocus) { world.broadcastFocus(hasFocus); }
 
-void Engine::applicationPause(bool paused) { world.broadcastPause(paused); }
+void Engine::applicationPause(bool paused) {
+    world.broadcastPause(paused);
+    for (EngineSystem* s : ordered_) s->applicationPaused(paused);
+}
 
 // The frame, in the order every behaviour can rely on.
 void Engine::frame(std::optional<double> realSeconds) {

@@ -395,6 +395,37 @@ const dtCrowdAgent* NavWorld::crowdAgent(const AgentRecord& a) const {
     return a.mesh && a.mesh->crowd ? a.mesh->crowd->getAgent(a.index) : nullptr;
 }
 
+// --- queries --------------------------------------------------------------------------
+
+bool NavWorld::calculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+    constexpr int kMaxPolys = 256, kMaxCorners = 64;
+    // How far off the mesh an end may be: a body's centre above it, a place by a wall.
+    const float ext[3] = {2, 4, 2};
+    corners.clear();
+    for (const auto& mp : meshes_) {
+        const MeshRecord& m = *mp;
+        if (!m.active || !m.query) continue;
+        dtQueryFilter filter;
+        dtPolyRef start = 0, end = 0;
+        float a[3], b[3];
+        if (dtStatusFailed(m.query->findNearestPoly(&from.x, ext, &filter, &start, a)) || !start) continue;
+        if (dtStatusFailed(m.query->findNearestPoly(&to.x, ext, &filter, &end, b)) || !end) continue;
+        dtPolyRef polys[kMaxPolys];
+        int count = 0;
+        if (dtStatusFailed(m.query->findPath(start, end, a, b, &filter, polys, &count, kMaxPolys)) || count == 0)
+            continue;
+        // A partial path ends on the polygon nearest the goal; the straight path
+        // stops on that polygon's edge nearest the goal.
+        float points[kMaxCorners * 3];
+        int n = 0;
+        if (dtStatusFailed(m.query->findStraightPath(a, b, polys, count, points, nullptr, nullptr, &n, kMaxCorners)))
+            continue;
+        for (int i = 0; i < n; ++i) corners.emplace_back(points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
+        return n > 0;
+    }
+    return false;
+}
+
 // --- each step ------------------------------------------------------------------------
 
 void NavWorld::flush(bool warn) {

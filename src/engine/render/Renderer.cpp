@@ -249,13 +249,7 @@ void Renderer::render() {
     SunView sun;
     activeSun(sun);
 
-    Mat4 view = viewMatrix(camera.position, camera.rotation);
-    Mat4 projection = camera.orthographic
-                          ? orthographicProjection(-camera.orthographicSize * aspect, camera.orthographicSize * aspect,
-                                                   -camera.orthographicSize, camera.orthographicSize, camera.nearPlane,
-                                                   camera.farPlane)
-                          : perspectiveProjection(camera.fieldOfView, aspect, camera.nearPlane, camera.farPlane);
-    Mat4 viewProjection = projection * view;
+    Mat4 viewProjection = viewProjectionOf(camera, aspect);
     Frustum frustum = frustumOf(viewProjection);
     Vec3 forward = camera.rotation * kForward;
 
