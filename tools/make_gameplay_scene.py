@@ -181,7 +181,7 @@ def animal(kind, name, x, z, level):
     return obj(name, [
         {"type": "Rigidbody", "mass": fit["mass"], "drag": 0.1, "angularDrag": 0.1},
         dict({"type": "CapsuleCollider"}, **fit["capsule"]),
-        dict({"type": "BoxCollider"}, **fit["box"]),
+        dict({"type": "CapsuleCollider"}, **fit["legs"]),
         {"type": "NavMeshAgent", "speed": fit["speed"], "acceleration": 8, "stoppingDistance": 1.0,
          "radius": fit["agent"]["radius"], "height": fit["agent"]["height"], "updatePosition": False,
          "updateRotation": False},

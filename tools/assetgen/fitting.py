@@ -18,15 +18,17 @@ def _r(x):
 
 @functools.lru_cache(maxsize=None)
 def animal(kind):
-    """An animal's colliders (a capsule round the body and head, a box round the legs,
-    so it stands on its feet), its navigation agent's size, its bite ray's origin and
-    the distance at which it bites."""
+    """An animal's colliders (a capsule round the body and head, and one lying along
+    its legs, so that it stands on its feet and its rounded underside runs over the
+    ground, where a box's edges would catch on the edges of the ground's triangles and
+    throw it up), its navigation agent's size, its bite ray's origin and the distance
+    at which it bites."""
     c = _built(kind)
     f = c.fit()
     d = c.d
     length = f["front"] - f["back"]
     radius = min(f["body_radius"], length / 2)
-    width, legs_h, span = f["legs"]
+    _, legs_h, span = f["legs"]
     # The bite ray leaves from in front of the muzzle at the height of the dog's chest, so
     # that a tall animal's bite still meets the dog.
     ray_y = min(max(f["mouth"][1], 0.3), 0.5)
@@ -34,7 +36,8 @@ def animal(kind):
         "mass": _r(60 * (d["height"] / 0.8) ** 3),
         "capsule": {"center": [0, _r(f["body_y"]), _r((f["front"] + f["back"]) / 2)], "radius": _r(radius),
                     "height": _r(length), "direction": "Z"},
-        "box": {"center": [0, _r(legs_h / 2), _r(f["legs_z"])], "size": [_r(width), _r(legs_h), _r(span)]},
+        "legs": {"center": [0, _r(legs_h / 2), _r(f["legs_z"])], "radius": _r(legs_h / 2),
+                 "height": _r(max(span, legs_h)), "direction": "Z"},
         "agent": {"radius": _r(min(max(f["width"] / 2, 0.3), 1.2)), "height": _r(f["top"])},
         "ray": [0, _r(ray_y), _r(f["front"] + 0.05)],
         # It stops to bite a lunge short of the dog's body (half a dog's length past its muzzle).
