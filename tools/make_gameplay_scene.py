@@ -447,7 +447,7 @@ def scenery(name, variant, x, z, land, components=(), sink=0.0, yaw=0.0, scale=1
     return obj(keys.pop("label", "%s %d" % (name, variant)),
                [{"type": "MeshRenderer", "model": model, **keys.pop("look", {})}] + list(components),
                position=[round(x, 2), round(ground(land, x, z) - sink, 3), round(z, 2)],
-               rotation=[0, round(yaw, 1), 0], scale=[scale, scale, scale], **keys)
+               rotation=[0, round(yaw, 1), 0], scale=list(scale) if isinstance(scale, list) else [scale] * 3, **keys)
 
 
 def land(n, animals, food, keep):
@@ -490,8 +490,9 @@ def land(n, animals, food, keep):
     busy = [(sx, sz, 8.0)] + [(x, z, 4.0) for _, x, z in animals] + [(x, z, 3.0) for x, z in food] + list(keep)
 
     def free(x, z, room=0.0):
-        # Nothing grows in the water, nor right on its bank.
-        return all(math.hypot(x - bx, z - bz) > br + room for bx, bz, br in busy) and dry(name, x, z, 1.0)
+        # Nothing grows in the water, nor right on its bank, nor through a rock.
+        return (all(math.hypot(x - bx, z - bz) > br + room for bx, bz, br in busy) and dry(name, x, z, 1.0) and
+                all(math.hypot(x - rx, z - rz) > 0.75 * size for rx, rz, size in OBSTACLES))
 
     trees = b["trees"]
     for i in standing_trees(name):
@@ -502,11 +503,12 @@ def land(n, animals, food, keep):
                                                          "radius": 0.4, "height": h, "direction": "Y"}],
                            sink=TREE_SINK, yaw=TREE_YAW * i, label="Tree %d" % (i + 1), layer="World"))
     for i, (x, z, size) in enumerate(OBSTACLES):
-        # A rock as wide as the obstacle's size, so that what the dog and the animals
-        # run round, and what stands between them, is what the level was laid out with.
+        # A rock as wide, deep and tall as the obstacle's size, so that what the dog and
+        # the animals run round and cannot climb, and what stands between them, is what
+        # the level was laid out with.
         low, high = extent(b["rocks"], 1 + i % 2)
         centre = [round(float(c), 3) for c in (low + high) / 2]
-        scale = round(size / float(max(high[0] - low[0], high[2] - low[2])), 3)
+        scale = [round(size / float(c), 3) for c in high - low]
         out.append(scenery(b["rocks"], 1 + i % 2, x, z, name, [{"type": "BoxCollider", "center": centre,
                            "size": [round(float(c) * 0.9, 3) for c in high - low]}], sink=0.05 * size,
                            yaw=20 * i, scale=scale, label="Rock %d" % (i + 1), layer="World"))
@@ -894,9 +896,11 @@ def hud():
         # the end panels cover every other panel but the ads' overlays.
         ui("AnimalBars", (0, 0), (1, 1), children=bars),
         play,
+        instructions, skip, how_to_play(g), title,
+        # A hint holds the dog until its button is pressed, so nothing that can be open
+        # at the same time may cover that button.
         hint("AttackHint", "An animal is near: BITE it!", "RandomAttack"),
         hint("SpAttackHint", "Use your SPECIAL attack!", "spatk"),
-        instructions, skip, how_to_play(g), title,
         paused,
         ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
         failed, cleared,

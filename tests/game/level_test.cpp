@@ -220,6 +220,18 @@ TEST(LevelPlay, level_ones_attack_hint_bites_with_the_dog_in_play_and_hands_the_
     }
 }
 
+TEST(LevelPlay, a_hints_button_takes_the_touch_over_the_how_to_play_panel_of_the_first_level_one) {
+    // The first level 1 of a run opens the how-to-play panel as the instructions
+    // close; the hint that holds the dog by the wolf must still take a touch on its GO.
+    RunResult r = play("store currentLevel 1", std::string(kIntro) +
+                                                   "\nset Dogs/Dog 0:Transform.localPosition [18, 0.5, 12]\nframes 30\n"
+                                                   "touch 1 down 640 360\nframes 1\ntouch 1 up 640 360\nframes 2");
+    EXPECT_TRUE(active(r, "HUD/HowToPlay"));
+    EXPECT_TRUE(active(r, "HUD/AttackHint"));
+    EXPECT_LT(component(r, "Levels/Level 1/Animals/Wolf 1", "FloatingHealthBars")["Health"].get<int>(), 100)
+        << "the touch did not reach GO";
+}
+
 TEST(LevelPlay, level_twos_special_attack_hint_sends_the_dog_in_play_gliding_and_gives_the_level_its_buttons_back) {
     for (int dog : {0, 3}) {
         const std::string d = dogPath(dog);

@@ -16,7 +16,7 @@ Physics::Physics() : world_(std::make_unique<physics::PhysicsWorld>()) {}
 Physics::~Physics() = default;
 
 void Physics::fixedStep() {
-    world_->step(engine().time.fixedDeltaTime());
+    world_->step(engine().time.fixedDeltaTime(), engine().time.fixedStepsLeft());
     world_->deliverContacts();
 }
 

@@ -619,7 +619,7 @@ void PhysicsWorld::checkColliders() {
     }
 }
 
-void PhysicsWorld::syncBodiesIn(float dt) {
+void PhysicsWorld::syncBodiesIn(float dt, std::uint32_t stepsLeft) {
     for (auto& rec : bodies_) {
         BodyRecord& b = *rec;
         Rigidbody& rb = *b.component;
@@ -645,7 +645,13 @@ void PhysicsWorld::syncBodiesIn(float dt) {
         b.driven = false;
         Vec3 targetVelocity(0);
         if (rb.pending.position || rb.pending.rotation) {
-            Vec3 p = rb.pending.position.value_or(t.position());
+            Vec3 p = t.position();
+            if (rb.pending.position) {
+                // This step's share of the move: the rest of the way over the steps left for it.
+                Rigidbody::Pending& m = rb.pending;
+                if (m.stepsToPosition == 0) m.stepsToPosition = m.movedInStep ? 1 : std::max(stepsLeft, 1u);
+                p += (*m.position - p) / static_cast<float>(m.stepsToPosition);
+            }
             Quat q = rb.pending.rotation ? glm::normalize(*rb.pending.rotation) : t.rotation();
             if (a.kinematic) {
                 btTransform frame(bt(q), bt(p + q * b.centerOfMass));
@@ -663,7 +669,7 @@ void PhysicsWorld::syncBodiesIn(float dt) {
                 b.driven = rb.pending.position.has_value();
                 b.drive = p - t.position();
             }
-            rb.pending.position.reset();
+            if (rb.pending.position && --rb.pending.stepsToPosition == 0) rb.pending.position.reset();
             rb.pending.rotation.reset();
         } else if (t.hasChanged) {
             btTransform frame = bodyFrame(b);
@@ -767,11 +773,11 @@ void PhysicsWorld::syncBodiesOut(float dt) {
     }
 }
 
-void PhysicsWorld::step(float dt) {
+void PhysicsWorld::step(float dt, std::uint32_t stepsLeft) {
     flush();
     checkColliders();
     flush();
-    syncBodiesIn(dt);
+    syncBodiesIn(dt, stepsLeft);
     // Exactly one step of dt: with no substeps Bullet takes the time as it is given.
     world_->stepSimulation(dt, 0, dt);
     ++steps;

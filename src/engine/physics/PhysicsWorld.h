@@ -163,7 +163,9 @@ public:
     // this first).
     void flush();
     // One step of `dt` seconds: the game's changes in, one Bullet step, the outcome out.
-    void step(float dt);
+    // `stepsLeft`: the steps of this frame still to come, this one included, over
+    // which the moves made in the frame before are carried out.
+    void step(float dt, std::uint32_t stepsLeft);
     // The contacts of the last step, to the behaviours of the objects.
     void deliverContacts();
     void syncTransforms();
@@ -204,7 +206,7 @@ private:
     Motion motionOf(const BodyRecord* b) const;
 
     void checkColliders();
-    void syncBodiesIn(float dt);
+    void syncBodiesIn(float dt, std::uint32_t stepsLeft);
     void syncBodiesOut(float dt);
     void collectContacts();
     // A body that the step left below a terrain's surface is put back on it.

@@ -87,7 +87,11 @@ std::optional<FieldError> Rigidbody::checkFields() const {
 Vec3 Rigidbody::position() const { return pending.position.value_or(transform().position()); }
 Quat Rigidbody::rotation() const { return pending.rotation.value_or(transform().rotation()); }
 
-void Rigidbody::MovePosition(Vec3 p) { pending.position = p; }
+void Rigidbody::MovePosition(Vec3 p) {
+    pending.position = p;
+    pending.movedInStep = engine().time.inFixedStep();
+    pending.stepsToPosition = 0;
+}
 void Rigidbody::MoveRotation(Quat q) { pending.rotation = q; }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {

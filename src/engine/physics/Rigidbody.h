@@ -68,16 +68,18 @@ public:
     void fields(FieldVisitor& v) override;
     std::optional<FieldError> checkFields() const override;
 
-    // The body's pose: where the moves since the last step take it, else its
+    // The body's pose: where the moves not yet carried out take it, else its
     // object's world pose. So moves made frame after frame between two steps add up.
     Vec3 position() const;
     Quat rotation() const;
-    // Moves the body to `p` during the next step. A kinematic body moves there
-    // smoothly, pushing what is in its way with the velocity that takes. A dynamic
-    // one is driven there: the move takes the place of its own motion across gravity
-    // (no drift, no friction holding it back), it still falls or rests along
-    // gravity, and what stands in its way stops it. To place a body elsewhere at
-    // once, set its transform.
+    // Moves the body to `p`: a move made in a step by the next step, one made in a
+    // frame evenly over the steps of the next frame that has any, so that a body
+    // moved once a frame keeps its pace whatever the frame rate. A kinematic body
+    // moves there smoothly, pushing what is in its way with the velocity that
+    // takes. A dynamic one is driven there: the move takes the place of its own
+    // motion across gravity (no drift, no friction holding it back), it still falls
+    // or rests along gravity, and what stands in its way stops it. To place a body
+    // elsewhere at once, set its transform.
     void MovePosition(Vec3 p);
     // Turns the body to `q` at the next step (a dynamic body at once).
     void MoveRotation(Quat q);
@@ -101,6 +103,8 @@ public:
     // physics world's record while enabled and active.
     struct Pending {
         std::optional<Vec3> position;
+        bool movedInStep = false;
+        std::uint32_t stepsToPosition = 0;  // counted down from the first step that carries the move out
         std::optional<Quat> rotation;
         Vec3 force{0};                  // N
         Vec3 impulse{0};                // N·s

@@ -1,5 +1,6 @@
 #include "engine/time/Time.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -35,9 +36,12 @@ void Time::setTimeScale(float scale) {
     timeScale_ = scale;
 }
 
+std::uint64_t Time::fixedStepsDue() const {
+    return static_cast<std::uint64_t>(std::floor(gameTime_ / kFixedDeltaTime + kClockEpsilon));
+}
+
 bool Time::nextFixedStep() {
-    auto due = static_cast<std::uint64_t>(std::floor(gameTime_ / kFixedDeltaTime + kClockEpsilon));
-    if (fixedSteps_ >= due || fixedStepsThisFrame_ >= kMaxFixedStepsPerFrame) {
+    if (fixedSteps_ >= fixedStepsDue() || fixedStepsThisFrame_ >= kMaxFixedStepsPerFrame) {
         inFixedStep_ = false;
         return false;
     }
@@ -46,6 +50,12 @@ bool Time::nextFixedStep() {
     fixedTime_ = static_cast<double>(fixedSteps_) * kFixedDeltaTime;
     inFixedStep_ = true;
     return true;
+}
+
+std::uint32_t Time::fixedStepsLeft() const {
+    if (!inFixedStep_) return 0;
+    const std::uint64_t due = fixedStepsDue() - fixedSteps_;
+    return 1 + static_cast<std::uint32_t>(std::min<std::uint64_t>(due, kMaxFixedStepsPerFrame - fixedStepsThisFrame_));
 }
 
 double secondsOf(float seconds) {

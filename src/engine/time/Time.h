@@ -37,11 +37,16 @@ public:
     // The frame's fixed steps: how many are due for the game time passed so far.
     bool nextFixedStep();
     void endFixedSteps() { inFixedStep_ = false; }
+    bool inFixedStep() const { return inFixedStep_; }
+    // During a fixed step: the steps this frame still takes, this one included.
+    std::uint32_t fixedStepsLeft() const;
     std::uint64_t fixedStepCount() const { return fixedSteps_; }
 
     void reset();
 
 private:
+    std::uint64_t fixedStepsDue() const;
+
     double fixedFrameTime_ = 0;  // 0: real deltas are given to beginFrame
     std::uint64_t frame_ = 0;
     double realTime_ = 0;

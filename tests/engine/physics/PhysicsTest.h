@@ -65,6 +65,24 @@ public:
     }
 };
 
+// The same moves made in every physics step instead, as a script's FixedUpdate would.
+class StepDriver final : public Behaviour {
+public:
+    Vec3 velocity{0};
+    void fields(FieldVisitor& v) override { v("velocity", velocity); }
+    void FixedUpdate() override {
+        Rigidbody& body = *GetComponent<Rigidbody>();
+        body.MovePosition(body.position() + velocity * engine().time.deltaTime());
+    }
+};
+
+// Where its object stood as each physics step began.
+class StepTrail final : public Behaviour {
+public:
+    std::vector<Vec3> positions;
+    void FixedUpdate() override { positions.push_back(transform().position()); }
+};
+
 // Gives its body `velocity` across every step, keeping the vertical speed the step
 // left it, as the dog's locomotion does while it runs.
 class Runner final : public Behaviour {
@@ -86,6 +104,8 @@ inline void registerPhysicsTestClasses() {
     ClassRegistry::instance().add<LetGo, Behaviour>("LetGo");
     ClassRegistry::instance().add<Driver, Behaviour>("Driver");
     ClassRegistry::instance().add<Runner, Behaviour>("Runner");
+    ClassRegistry::instance().add<StepDriver, Behaviour>("StepDriver");
+    ClassRegistry::instance().add<StepTrail, Behaviour>("StepTrail");
 }
 
 class PhysicsTest : public GameTest {

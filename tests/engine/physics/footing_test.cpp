@@ -58,6 +58,45 @@ TEST_P(DrivenAtFrameRate, a_driven_body_goes_as_far_as_it_is_moved_and_no_farthe
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, DrivenAtFrameRate, ::testing::Values(25, 60, 144),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
+// At 15 frames a second each frame spans three or four steps.
+class PacedAtFifteenFrames : public Footing {
+protected:
+    RunOptions options() override {
+        RunOptions o = Footing::options();
+        o.frameTime = 1.0 / 15;
+        return o;
+    }
+};
+
+TEST_F(PacedAtFifteenFrames, a_body_moved_once_a_frame_or_once_a_step_keeps_an_even_pace_through_the_steps) {
+    struct Case {
+        const char* mover;
+        bool kinematic;
+    };
+    for (Case c : {Case{"Driver", false}, Case{"Driver", true}, Case{"StepDriver", false}}) {
+        const std::string name = std::string(c.mover) + (c.kinematic ? ", kinematic" : ", dynamic");
+        loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+            {"name": "Crate", "position": [0, 0.5, 0], "components": [
+                {"type": "Rigidbody", "isKinematic": )" + (c.kinematic ? "true" : "false") +
+                   R"(, "constraints": ["FreezeRotation"]}, {"type": "BoxCollider"},
+                {"type": ")" + c.mover + R"(", "velocity": [0, 0, 5]}, {"type": "StepTrail"}]}]})");
+        frames(15);
+        const std::vector<Vec3>& trail = component<StepTrail>("Crate").positions;
+        ASSERT_GT(trail.size(), 40u) << name;
+        float slowest = 1e9f, fastest = 0;
+        for (std::size_t i = trail.size() - 30; i < trail.size(); ++i) {
+            const float step = trail[i].z - trail[i - 1].z;
+            slowest = std::min(slowest, step);
+            fastest = std::max(fastest, step);
+        }
+        // 5 m/s is 0.1 m a step. A frame's third of a metre goes in shares of a third
+        // or a quarter, as the next frame has three steps or four: never all of it in
+        // one step and nothing in the others.
+        EXPECT_GT(slowest, 0.08f) << name;
+        EXPECT_LT(fastest, 0.115f) << name;
+    }
+}
+
 TEST_F(Footing, what_stands_in_the_way_stops_a_driven_body_and_it_does_not_enter_it) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
         {"name": "Wall", "position": [0, 1, 3], "components": [{"type": "BoxCollider", "size": [6, 2, 1]}]},

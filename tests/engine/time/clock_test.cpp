@@ -155,6 +155,19 @@ TEST(FixedStep, a_long_frame_carries_its_steps_over_to_the_next_frames) {
     EXPECT_EQ(time.fixedStepCount(), 37u);  // 0.75 s of game time
 }
 
+TEST(FixedStep, each_step_knows_how_many_of_its_frames_steps_are_left) {
+    Time time;
+    time.setFixedFrameTime(0.25);  // 12.5 steps a frame, 8 at most in one
+    std::vector<std::uint32_t> left;
+    for (int i = 0; i < 2; ++i) {
+        time.beginFrame();
+        left.push_back(time.fixedStepsLeft());  // outside the steps: none
+        while (time.nextFixedStep()) left.push_back(time.fixedStepsLeft());
+        time.endFixedSteps();
+    }
+    EXPECT_EQ(left, (std::vector<std::uint32_t>{0, 8, 7, 6, 5, 4, 3, 2, 1, 0, 8, 7, 6, 5, 4, 3, 2, 1}));
+}
+
 TEST(FixedStep, inside_a_step_time_reads_the_steps_clock) {
     Time time;
     time.setFixedFrameTime(0.05);
