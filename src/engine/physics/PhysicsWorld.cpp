@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
@@ -35,6 +36,22 @@ btVector3 angularFactor(unsigned c) {
     auto free = [c](RigidbodyConstraints axis) { return (c & static_cast<unsigned>(axis)) ? 0.0f : 1.0f; };
     return {free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
             free(RigidbodyConstraints::FreezeRotationZ)};
+}
+
+// A contact with a terrain takes the normal of the surface where the triangles meet
+// smoothly, not the normal of a triangle's edge: a body sliding or driven across the
+// ground would otherwise be thrown up where it crosses from one triangle to the next.
+// (Each side comes as the part that touched: a terrain's triangle, in its object.)
+bool onTerrain(const btCollisionObjectWrapper* w) {
+    return w->getCollisionObject()->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
+}
+bool smoothTerrainContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                          const btCollisionObjectWrapper* b, int partB, int indexB) {
+    if (onTerrain(a))
+        btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+    else if (onTerrain(b))
+        btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    return false;
 }
 
 // Bullet's hull shapes grow by their margin; ours keep close to the given points.
@@ -82,6 +99,7 @@ PhysicsWorld::PhysicsWorld() {
     // Static things get their bounds refreshed when they are moved, not every step.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(bt(gravity_));
+    gContactAddedCallback = smoothTerrainContact;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -276,6 +294,7 @@ void PhysicsWorld::placeStandalone(ColliderRecord& c) {
     int flags = c.tag.motion == Motion::Static ? btCollisionObject::CF_STATIC_OBJECT
                                                : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c.tag.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.shape.edges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // smoothTerrainContact
     o->setCollisionFlags(flags);
     int layer = c.tag.layer;
     HOUND_ASSERT(world_->getNumCollisionObjects() + 1 < static_cast<int>(kMaxObjects),
@@ -545,6 +564,8 @@ bool PhysicsWorld::buildShape(ColliderRecord& c, bool asHull) {
             shape->setLocalScaling(btVector3(sizeX / static_cast<float>(f.samplesX - 1), 1,
                                              sizeZ / static_cast<float>(f.samplesZ - 1)));
             shape->buildAccelerator();
+            out.edges = std::make_unique<btTriangleInfoMap>();
+            btGenerateInternalEdgeInfo(shape.get(), out.edges.get());
             // Bullet centres the field on its bounds; ours starts at the object's origin.
             out.offset.setOrigin(btVector3(sizeX / 2, (lo + hi) / 2, sizeZ / 2));
             out.volume = sizeX * sizeZ * (hi - lo);
