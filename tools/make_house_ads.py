@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Writes the pictures of the house-ad network under assets/ads/.
 
-    /usr/bin/python3 tools/make_house_ads.py
+    /usr/bin/python3 tools/make_house_ads.py [assets_dir]   (default assets)
 
 Each promotion has a 320 x 50 banner strip and a 300 x 250 poster: the game's four
-dogs in their colours, and two of its levels. The words of each ad are drawn by
-the game over the picture (the ad screen's captions), so the pictures hold none.
-Standard library only (a PNG writer of its own); the output is the same on every run.
+dogs in the colours of their coats, and two of its levels. The words of each ad are
+drawn by the game over the picture (the ad screen's captions), so the pictures hold
+none. A PNG writer of its own; needs numpy (through the gameplay scene's helpers);
+the output is the same on every run.
 """
 import os
 import struct
@@ -14,9 +15,9 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from assetgen import species  # noqa: E402
 from make_gameplay_scene import DOGS, ROOT  # noqa: E402
 
-OUT = os.path.join(ROOT, "ads")
 SKY_TOP, SKY_LOW = (0.35, 0.55, 0.85), (0.75, 0.85, 0.95)
 GRASS, GRASS_DARK = (0.3, 0.55, 0.2), (0.2, 0.4, 0.15)
 
@@ -101,12 +102,14 @@ def level_picture(seed, w, h):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    pictures = [("dog%d" % i, lambda w, h, c=colour: dog_picture(c, w, h)) for i, (_, colour) in enumerate(DOGS)]
+    out = os.path.join(sys.argv[1] if len(sys.argv) > 1 else ROOT, "ads")
+    os.makedirs(out, exist_ok=True)
+    coats = [species.describe(model, species.DOGS)["colors"]["coat"] for _, model in DOGS]
+    pictures = [("dog%d" % i, lambda w, h, c=coat: dog_picture(c, w, h)) for i, coat in enumerate(coats)]
     pictures += [("level%d" % n, lambda w, h, n=n: level_picture(n, w, h)) for n in (5, 12)]
     for name, picture in pictures:
         for kind, (w, h) in (("banner", (320, 50)), ("poster", (300, 250))):
-            png(os.path.join(OUT, "%s-%s.png" % (name, kind)), w, h, picture(w, h))
+            png(os.path.join(out, "%s-%s.png" % (name, kind)), w, h, picture(w, h))
 
 
 if __name__ == "__main__":

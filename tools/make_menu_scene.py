@@ -1,29 +1,24 @@
 #!/usr/bin/python3
 """Writes the menu scene assets/scenes/Menu.json.
 
-    /usr/bin/python3 tools/make_menu_scene.py [--dog-model PATH] [--dog-clip NAME]
+    /usr/bin/python3 tools/make_menu_scene.py [assets_dir]   (default assets)
 
-The scene holds the camera and the light over a clearing where the dog on show
-stands, the ad controller (it must exist from the menu's first frame and lives
-on through every later scene), the menu and shop behaviours, and the canvas with
-its eight panels and the three no-video messages. The layout is on the 1280 x 720
-reference resolution.
+The scene holds the camera and the light over a forest clearing where the dog on
+show idles, the ad controller (it must exist from the menu's first frame and
+lives on through every later scene), the menu and shop behaviours, and the canvas
+with its eight panels and the three no-video messages. The layout is on the
+1280 x 720 reference resolution.
 
-The dogs on show are the gameplay scene's four dogs in their colours, built of
-primitive shapes on the rig that models/dog.glb's clips move, until real models
-exist. --dog-model names a model under assets/ to show instead ("{i}" in it
-stands for the dog's index, 0 to 3, for a model per dog), and --dog-clip the
-clip of that model that plays while the dog stands on show.
-
-Standard library only; the output is the same on every run. The UI and body
-helpers are the gameplay scene's own.
+The dogs on show are the gameplay scene's four dogs, each its own model moved by
+its own animator. Needs numpy (through the gameplay scene's helpers); the output
+is the same on every run. The UI and body helpers are the gameplay scene's own.
 """
-import argparse
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_gameplay_scene import DOGS, ROOT, image, model, obj, shape, text, ui, write  # noqa: E402
+from assetgen import biomes  # noqa: E402
+from make_gameplay_scene import DOGS, ROOT, creature_model, image, obj, shape, text, ui, write  # noqa: E402
 
 MENU = "MenuManager:Menu"
 SHOP = "MenuManager:CoinsStore"
@@ -127,56 +122,56 @@ def sound_toggle(path, pos):
     ])
 
 
-# --- the world: a clearing, and the dog on show ----------------------------------------------
+# --- the world: a forest clearing, and the dog on show --------------------------------------
 
-def dog_model(i, colour, dog_model_path, dog_clip):
-    if dog_model_path is None:
-        idle = "models/dog.glb#idle"
-        return model([{"type": "Animation", "clips": [idle], "clip": idle, "playAutomatically": True,
-                       "wrapMode": "Loop"}], colour, 1.0, dog=True)
-    path = dog_model_path.replace("{i}", str(i))
-    idle = "%s#%s" % (path, dog_clip)
-    return obj("Model", [{"type": "ModelInstance", "model": path}, {"type": "MeshRenderer", "model": path},
-                         {"type": "Animation", "clips": [idle], "clip": idle, "playAutomatically": True,
-                          "wrapMode": "Loop"}])
-
-
-def dog_on_show(i, colour, dog_model_path, dog_clip):
-    """Dog i of the carousel: its model, and its name above it (a canvas of its own,
-    so that the name comes and goes with the model, drawn under the menu's panels
-    so that a dialog covers it)."""
+def dog_on_show(i, model):
+    """Dog i of the carousel: its model idling, and its name above it (a canvas of its
+    own, so that the name comes and goes with the model, drawn under the menu's
+    panels so that a dialog covers it)."""
     name_tag = obj("Caption", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], [
-        ui("Name", (0, 0), (0, 0), (905, 470), (360, 60), [caption(DOG_NAMES[i], 46)]),
+        ui("Name", (0, 0), (0, 0), (905, 395), (360, 60), [caption(DOG_NAMES[i], 46)]),
     ], layer="UI")
-    model_on_show = dog_model(i, colour, dog_model_path, dog_clip)
+    model_on_show = creature_model(model, {"type": "Animator", "controller": "anim/%s.controller.json" % model})
     # The dog turns slowly on its spot, so the player sees it from every side.
     model_on_show["components"].append({"type": "Rotateee", "rotationsPerSecond": DISPLAY_TURNS_PER_SECOND})
     return obj("Dog %d" % i, [], [model_on_show, name_tag], active=False, **DOG_SPOT)
 
 
-def world(dog_model_path, dog_clip):
-    rocks = [obj("Rock %d" % (i + 1), [shape("Box", [0.5, 0.48, 0.45, 1])], position=[x, s / 2, z], scale=[s, s, s],
-                 rotation=[0, 25 * i, 0])
-             for i, (x, z, s) in enumerate([(-3.5, 6, 1.2), (5.5, 8, 1.3), (3.0, 1.5, 0.45)])]
-    bushes = [obj("Bush %d" % (i + 1), [shape("Sphere", [0.2, 0.42, 0.18, 1])], position=[x, s * 0.35, z],
-                  scale=[s, s * 0.7, s]) for i, (x, z, s) in enumerate([(-1.5, 8, 2.2), (2.4, 9, 2.6), (7, 4, 2.0),
-                                                                         (-6, 3, 1.8), (0.6, 5, 1.0)])]
-    trees = []
-    for i, (x, z) in enumerate([(-7, 12), (-3, 14), (4, 15), (9, 11), (12, 16), (-11, 9)]):
-        trees.append(obj("Fir %d" % (i + 1), [], [
-            obj("Trunk", [shape("Cylinder", [0.35, 0.24, 0.14, 1])], position=[0, 0.8, 0], scale=[0.3, 0.8, 0.3]),
-            obj("Crown", [shape("Capsule", [0.12, 0.3, 0.14, 1])], position=[0, 3.0, 0], scale=[1.6, 1.9, 1.6]),
-        ], position=[x, 0, z]))
+def world():
+    """A forest clearing: the forest's sky, its far hills on the horizon, trees, rocks
+    and grass round a patch of meadow."""
+    b = biomes.BIOMES["forest"]
+    g, sky = b["ground"], b["sky"]
+    colour, intensity, _ = b["sun"]
+    place = lambda name, v, x, z, yaw=0, size=1.0: obj("%s %d" % (name, v), [
+        {"type": "MeshRenderer", "model": "models/scenery/%s%d.glb" % (name, v)}], position=[x, 0, z],
+        rotation=[0, yaw, 0], scale=[size, size, size])
+    scenery = [place("Rock", 1 + i % 3, x, z, 25 * i, s) for i, (x, z, s) in
+               enumerate([(-3.5, 6, 1.2), (5.5, 8, 1.3), (3.0, 1.5, 0.45)])]
+    scenery += [place("Bush" if i % 3 else "BerryBush", 1 + i % 2 if i % 3 else 1, x, z, 40 * i, s) for i, (x, z, s) in
+                enumerate([(-1.5, 8, 1.4), (2.4, 9, 1.6), (7, 4, 1.3), (-6, 3, 1.2), (0.6, 5, 0.8)])]
+    scenery += [place("Fir" if i % 2 == 0 else "Broadleaf", 1 + i % 3, x, z, 33 * i) for i, (x, z) in
+                enumerate([(-7, 12), (-3, 14), (4, 15), (9, 11), (12, 16), (-11, 9), (-15, 18), (16, 21)])]
+    scenery += [place("GrassForest", 1 + i % 2, x, z, 50 * i) for i, (x, z) in
+                enumerate([(-2, 2), (2, 3), (-4, 5), (4.5, 1), (0, 7), (-6, -1), (6, 6), (-1, -2)])]
     # The dogs' stage comes on with the first dog display.
-    stage = obj("Dogs", children=[dog_on_show(i, colour, dog_model_path, dog_clip)
-                                  for i, (_, colour) in enumerate(DOGS)], active=False)
+    stage = obj("Dogs", children=[dog_on_show(i, model) for i, (_, model) in enumerate(DOGS)], active=False)
     return [
         obj("Main Camera", [{"type": "Camera", "fieldOfView": 50, "depth": 0}, {"type": "AudioListener"}],
             tag="MainCamera", position=[0, 1.7, -4.8], rotation=[9, 0, 0]),
-        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": [1, 0.95, 0.85, 1], "intensity": 1.1,
+        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": list(colour) + [1], "intensity": intensity,
                      "shadows": "Soft"}], rotation=[50, -30, 0]),
-        obj("Ground", [shape("Plane", [0.32, 0.52, 0.22, 1], castShadows=False)], scale=[6, 1, 6]),
-        obj("Scenery", children=rocks + bushes + trees),
+        obj("Sky", [{"type": "RenderSettings", "skyZenith": list(sky["zenith"]), "skyHorizon": list(sky["horizon"]),
+                     "skyGround": list(sky["ground"]), "ambientSky": list(sky["ambient_sky"]),
+                     "ambientGround": list(sky["ambient_ground"]), "fogDensity": sky["fog"], "exposure": sky["exposure"]}]),
+        obj("Ground", [shape("Plane", list(g["flat"]) + [1], castShadows=False)], scale=[12, 1, 12]),
+        obj("Far Hills", [{"type": "TerrainRenderer", "heightField": "terrain/forest_far.json",
+                           "size": [biomes.FAR, biomes.FAR_HEIGHT, biomes.FAR], "flatColor": list(g["flat"]),
+                           "slopeColor": list(g["slope"]), "steepColor": list(g["steep"]), "highColor": list(g["high"]),
+                           "highFrom": g["high_from"] - biomes.FAR_BASE, "highTo": g["high_to"] - biomes.FAR_BASE,
+                           "patchColor": list(g["patch"]), "patchAmount": g["patch_amount"], "detail": g["detail"]}],
+            position=[-biomes.FAR / 2, biomes.FAR_BASE - 0.05, -biomes.FAR / 2]),
+        obj("Scenery", children=scenery),
         stage,
     ]
 
@@ -486,19 +481,15 @@ def consent_form():
     ])
 
 
-def scene(dog_model_path=None, dog_clip="idle"):
+def scene():
     dogs, shop_fields = dog_selection()
     # The ad controller comes first: the menu's first frame already asks it for ads.
     return {"objects": [ads_manager(), obj("DisplayOptions", [{"type": "FullScreenOption"}])]
-            + world(dog_model_path, dog_clip) + [managers(shop_fields), canvas(dogs)]}
+            + world() + [managers(shop_fields), canvas(dogs)]}
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Writes assets/scenes/Menu.json.")
-    parser.add_argument("--dog-model", help='model under assets/ for the dogs on show; "{i}" stands for the dog index')
-    parser.add_argument("--dog-clip", default="idle", help="the clip of --dog-model that plays on show")
-    args = parser.parse_args()
-    write(os.path.join(ROOT, "scenes", "Menu.json"), scene(args.dog_model, args.dog_clip))
+    write(os.path.join(sys.argv[1] if len(sys.argv) > 1 else ROOT, "scenes", "Menu.json"), scene())
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "dog/CrocodileController.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
@@ -50,6 +51,15 @@ protected:
     float yaw(const Transform& t) { return quatToEuler(t.rotation()).y; }
     float health() { return component<Image>("HUD/PlayScreen/Health/Fill").fillAmount(); }
 
+    // How far above its object's origin the lowest point of an animal's colliders
+    // lies (its capsules lie along its heading).
+    float underside(const char* animal) {
+        float lowest = INFINITY;
+        for (const CapsuleCollider* c : object(animal).GetComponents<CapsuleCollider>())
+            lowest = std::min(lowest, c->center().y - (c->direction() == Axis::Y ? c->height() / 2 : c->radius()));
+        return lowest;
+    }
+
     // The height of the level's ground straight below `p`.
     float ground(Vec3 p) {
         RaycastHit hit;
@@ -81,12 +91,13 @@ TEST_F(LevelBodies, an_animal_that_runs_into_a_rock_stays_on_the_ground_and_can_
     play(1);
     component<Rigidbody>("Dogs/Dog 0").setIsKinematic(true);
     const char* wolf = "Levels/Level 1/Animals/Wolf 1";
+    const float feet = underside(wolf);
     float deepest = 0;
     for (int i = 0; i < 4 * kFramesPerSecond; ++i) {
         dog().setPosition(Vec3(26.5f, 0.5f, 33.5f));
         frames(1);
         const Vec3 at = object(wolf).transform().position();
-        deepest = std::max(deepest, ground(at) - (at.y + 0.3f));  // its capsule's lowest point under the ground
+        deepest = std::max(deepest, ground(at) - (at.y + feet));  // its lowest point under the ground
     }
     const Vec3 at = object(wolf).transform().position();
     EXPECT_LT(deepest, 0.05f);
@@ -127,13 +138,14 @@ TEST_P(LevelBodiesAtFrameRate, a_chasing_animal_runs_along_the_ground_and_does_n
     component<Rigidbody>("Dogs/Dog 0").setIsKinematic(true);
     const Vec3 held(0, 0.5f, 0);
     const char* wolf = "Levels/Level 1/Animals/Wolf 1";
+    const float feet = underside(wolf);
     float highest = 0;
     for (int i = 0; i < 10 * GetParam(); ++i) {
         dog().setPosition(held);
         frames(1);
         const Vec3 at = object(wolf).transform().position();
         if (distance(Vec3(at.x, 0, at.z), Vec3(held.x, 0, held.z)) < 4) break;  // it has come to bite
-        highest = std::max(highest, at.y + 0.3f - ground(at));  // its capsule's lowest point above the ground
+        highest = std::max(highest, at.y + feet - ground(at));  // its lowest point above the ground
     }
     EXPECT_LT(highest, 0.15f) << "metres above the ground";
     const Vec3 at = object(wolf).transform().position();

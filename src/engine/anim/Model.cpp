@@ -369,6 +369,13 @@ private:
         n.mesh = src.mesh;
         if (src.skin >= static_cast<int>(gltf_.skins.size())) fail(where, "no skin " + std::to_string(src.skin));
         n.skin = src.skin;
+        // A body bound to bones but placed without its skin would stand stiff in its rest pose.
+        if (n.mesh >= 0 && n.skin < 0) {
+            const Model::Mesh& mesh = model_->meshes[static_cast<std::size_t>(n.mesh)];
+            for (const Model::Primitive& p : mesh.primitives)
+                if (!p.joints.empty())
+                    fail(where, "its mesh " + inQuotes(mesh.name) + " is bound to joints (JOINTS_0) but the node names no skin");
+        }
         int ours = static_cast<int>(model_->nodes.size());
         ours_[static_cast<std::size_t>(index)] = ours;
         model_->nodes.push_back(std::move(n));
@@ -398,6 +405,9 @@ private:
             std::string where = "skin " + inQuotes(src.name.empty() ? std::to_string(i) : src.name);
             Model::Skin s;
             s.name = src.name;
+            if (src.joints.size() > static_cast<std::size_t>(Model::kMaxJoints))
+                fail(where, std::to_string(src.joints.size()) + " joints, more than the " + std::to_string(Model::kMaxJoints) +
+                                " a skin may have");
             for (int j : src.joints) s.joints.push_back(ourNode(j, where));
             if (src.inverseBindMatrices >= 0) {
                 std::vector<float> f = read_.floats(src.inverseBindMatrices, 16, where + " inverseBindMatrices");

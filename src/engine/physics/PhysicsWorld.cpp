@@ -2,6 +2,8 @@
 // leave it, and the marks of what the game changed, settled before a step or query.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -12,6 +14,25 @@
 
 namespace hound::physics {
 
+namespace {
+
+// A contact with a terrain takes the normal of the surface where the triangles meet
+// smoothly, not the normal of a triangle's edge: a body sliding or driven across the
+// ground would otherwise be thrown up where it crosses from one triangle to the next.
+// (Each side comes as the part that touched: a terrain's triangle, in its object.)
+bool onTerrain(const btCollisionObjectWrapper* w) {
+    return w->getCollisionObject()->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
+}
+bool smoothTerrainContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                          const btCollisionObjectWrapper* b, int partB, int indexB) {
+    if (onTerrain(a))
+        btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+    else if (onTerrain(b))
+        btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    return false;
+}
+
+}  // namespace
 
 // Pairs Bullet may test: layers that collide, something that moves in the pair,
 // and, between two things that do not react to contacts (static, kinematic), only
@@ -43,6 +64,7 @@ PhysicsWorld::PhysicsWorld() {
     // Static things get their bounds refreshed when they are moved, not every step.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(bt(gravity_));
+    gContactAddedCallback = smoothTerrainContact;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -294,6 +316,7 @@ void PhysicsWorld::placeStandalone(ColliderRecord& c) {
     int flags = c.tag.motion == Motion::Static ? btCollisionObject::CF_STATIC_OBJECT
                                                : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c.tag.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.shape.edges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // smoothTerrainContact
     o->setCollisionFlags(flags);
     int layer = c.tag.layer;
     HOUND_ASSERT(world_->getNumCollisionObjects() + 1 < static_cast<int>(kMaxObjects),

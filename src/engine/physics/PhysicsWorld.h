@@ -1,6 +1,7 @@
 #pragma once
 // The physics folder's own: the Bullet world behind Physics, Rigidbody and the
 // colliders. Nothing outside src/engine/physics includes this header.
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -46,6 +47,7 @@ inline ObjectTag& tagOf(const btCollisionObject* o) { return *static_cast<Object
 struct Shape {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::unique_ptr<btTriangleInfoMap> edges;  // a terrain's: how its triangles meet
     std::vector<float> points;  // scaled vertices, or heights in metres
     std::vector<int> indices;
     btTransform offset = btTransform::getIdentity();  // from the collider's object (scale applied) to the shape

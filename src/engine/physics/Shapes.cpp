@@ -1,5 +1,6 @@
 // Shape building: a collider's Bullet shape, made from its geometry and its
 // object's scale.
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
@@ -109,6 +110,8 @@ bool PhysicsWorld::buildShape(ColliderRecord& c, bool asHull) {
             shape->setLocalScaling(btVector3(sizeX / static_cast<float>(f.samplesX - 1), 1,
                                              sizeZ / static_cast<float>(f.samplesZ - 1)));
             shape->buildAccelerator();
+            out.edges = std::make_unique<btTriangleInfoMap>();
+            btGenerateInternalEdgeInfo(shape.get(), out.edges.get());
             // Bullet centres the field on its bounds; ours starts at the object's origin.
             out.offset.setOrigin(btVector3(sizeX / 2, (lo + hi) / 2, sizeZ / 2));
             out.volume = sizeX * sizeZ * (hi - lo);

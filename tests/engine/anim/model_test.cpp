@@ -245,6 +245,27 @@ std::vector<BadFile> badFiles() {
          glb("{" + asset + R"(, "nodes": [{"name": "hip"}], "scenes": [{"nodes": [0]}],
              "skins": [{"name": "Skeleton", "joints": [0, 4]}]})"),
          "skin \"Skeleton\": node 4 is not in the model's scene"},
+        {"a body bound to joints on a node without a skin",
+         glb("{" + asset + R"(, "buffers": [{"byteLength": 96}],
+             "bufferViews": [{"buffer": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 12},
+                             {"buffer": 0, "byteOffset": 48, "byteLength": 48}],
+             "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"},
+                           {"bufferView": 1, "componentType": 5121, "count": 3, "type": "VEC4"},
+                           {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"}],
+             "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}}]}],
+             "nodes": [{"name": "hip"}, {"name": "Wolf", "mesh": 0}], "scenes": [{"nodes": [0, 1]}]})",
+             floats({0, 0, 0, 1, 0, 0, 0, 1, 0}) + std::string(12, '\0') +
+                 floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0})),
+         "node \"Wolf\": its mesh \"Body\" is bound to joints (JOINTS_0) but the node names no skin"},
+        {"a skin of more joints than the renderer draws", glb("{" + asset + R"(, "nodes": [)" + [] {
+             std::string nodes;
+             for (int i = 0; i < 65; ++i) nodes += (i ? ", " : "") + std::string(R"({"name": "b)") + std::to_string(i) + "\"}";
+             std::string joints;
+             for (int i = 0; i < 65; ++i) joints += (i ? ", " : "") + std::to_string(i);
+             return nodes + R"(], "scenes": [{"nodes": [)" + joints + R"(]}], "skins": [{"name": "Skeleton", "joints": [)" +
+                    joints + "]}]}";
+         }()),
+         "skin \"Skeleton\": 65 joints, more than the 64 a skin may have"},
         {"two siblings of one name",
          glb("{" + asset + R"(, "nodes": [{"name": "leg", "children": [1, 2]}, {"name": "foot"}, {"name": "foot"}],
              "scenes": [{"nodes": [0]}]})"),

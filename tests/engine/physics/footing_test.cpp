@@ -1,6 +1,7 @@
 // Bodies on their feet: bodies that the game drives by their moves, terrain that
 // nothing ends up under, and bodies that touch only side to side.
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "PhysicsTest.h"
@@ -188,6 +189,47 @@ INSTANTIATE_TEST_SUITE_P(
         GroundCase{"PutUnderIt", {5, -3, -10}, {0, 0, 0}, {0, 0, 0}, {5, 0, -10}},
         GroundCase{"FallingThroughIt", {5, 20, -10}, {0, 0, 0}, {0, -200, 0}, {5, 0, -10}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Rolling ground as the levels have it: 1.25 m between samples, rises and dips of a
+// few tens of centimetres, so that every step a body takes crosses from one triangle
+// to the next at an angle.
+std::string rollingGround() {
+    std::ostringstream o;
+    o << R"({"name": "Ground", "position": [-20, 0, -20], "components": [{"type": "TerrainCollider",
+        "size": [40, 1, 40], "samplesX": 33, "samplesZ": 33, "heights": [)";
+    for (int j = 0; j < 33; ++j)
+        for (int i = 0; i < 33; ++i)
+            o << (i || j ? ", " : "") << 0.3 + 0.2 * std::sin(0.45 * i) * std::cos(0.35 * j);
+    o << "]}]}";
+    return o.str();
+}
+
+TEST_F(Footing, a_body_driven_across_rolling_ground_keeps_its_feet_on_it_from_one_triangle_to_the_next) {
+    // An animal's body on its legs (a capsule round its trunk, one along its legs, its
+    // underside at its feet), chasing at 5.5 m/s across the ground's grid.
+    for (Vec3 drive : {Vec3(0, 0, 5.5f), Vec3(3.9f, 0, 3.9f), Vec3(-5.5f, 0, 0)}) {
+        restart();
+        const Vec3 start = -glm::normalize(drive) * 8.0f;
+        std::ostringstream wolf;
+        wolf << R"({"name": "Wolf", "layer": "Animals", "position": [)" << start.x << ", 1, " << start.z
+             << R"(], "components": [{"type": "Rigidbody", "mass": 65, "drag": 0.1, "constraints": ["FreezeRotation"]},
+                {"type": "CapsuleCollider", "center": [0, 0.6, 0.15], "radius": 0.22, "height": 1.44, "direction": "Z"},
+                {"type": "CapsuleCollider", "center": [0, 0.234, 0], "radius": 0.234, "height": 0.929, "direction": "Z"},
+                {"type": "Driver", "velocity": [0, 0, 0]}]})";
+        loadOrFail(std::string(R"({"objects": [)") + rollingGround() + ", " + wolf.str() + "]}");
+        frames(30);  // landed
+        component<Driver>("Wolf").velocity = drive;
+        frames(15);  // under way
+        float highest = 0;
+        for (int i = 0; i < 135; ++i) {
+            frames(1);
+            const Vec3 feet = at("Wolf");
+            highest = std::max(highest, feet.y - groundBelow(feet, "Ground"));
+        }
+        EXPECT_LT(highest, 0.03f) << "metres its feet left the ground, driven at " << drive.x << ", " << drive.z;
+        EXPECT_GT(glm::length(at("Wolf") - start), 10) << "it ran across";
+    }
+}
 
 // --- side contacts ----------------------------------------------------------------------
 
