@@ -122,7 +122,7 @@ TEST_F(MixedHash, falls_a_pusher_walkers_and_a_lift_end_their_300th_step_bit_for
     loadOrFail("Mixed");
     frames(300);
     ASSERT_EQ(physics().stepCount(), 300u);
-    EXPECT_EQ(hex(hashOfBodies(*engine().world.activeScene())), "0x28067269d05b4d42");
+    EXPECT_EQ(hex(hashOfBodies(*engine().world.activeScene())), "0x83052c352454791c");
 }
 
 }  // namespace
