@@ -26,9 +26,9 @@ void run(benchmark::State& state, bool chased) {
     RunOptions options;
     options.scene = "DogLevelsALL";
     Game game(options);
-    if (!game.prepare().empty()) return state.SkipWithError("cannot prepare");
+    if (!game.prepare()) return state.SkipWithError("cannot prepare");
     game.engine().store().set("currentLevel", 1);
-    if (std::string e = game.startScene(); !e.empty()) return state.SkipWithError(e.c_str());
+    if (Status started = game.startScene(); !started) return state.SkipWithError(started.message().c_str());
     Engine& e = game.engine();
     e.system<Audio>().setRecording(false);  // the headless record of sounds is the tests', not the game's
     // Through the intro into play, as the player goes: the cut-scene's 4 s, the

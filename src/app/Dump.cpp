@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/BuildContext.h"
 #include "engine/scene/Paths.h"
+#include "engine/scene/Statics.h"
 
 namespace hound {
 
@@ -73,7 +74,7 @@ json dumpState(Engine& e) {
     out["masterVolume"] = floatJson(audio ? audio->masterVolume : 1.0f);
     Scene* scene = e.world.activeScene();
     out["scene"] = scene ? json(scene->name()) : json(nullptr);
-    out["statics"] = e.statics.dump();
+    out["statics"] = Statics::dump();
     json store = json::object();
     if (e.hasStore())
         for (auto& [k, v] : e.store().entries()) store[k] = v;

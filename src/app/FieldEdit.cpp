@@ -1,6 +1,7 @@
 #include "app/FieldEdit.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/BuildContext.h"
 #include "engine/scene/LoadError.h"
 
@@ -23,7 +24,7 @@ std::string setComponentField(Engine& engine, Component& component, const std::s
     }
     if (!writeFields(component).contains(field)) return component.classInfo().name + " has no field \"" + field + "\"";
     BuildContext ctx;
-    ctx.assets = &engine.assets;
+    ctx.assets = &assets();
     ctx.sceneRoots = loadedSceneRoots(engine);
     try {
         readFields(component, nlohmann::json{{field, value}}, ctx, nullptr, "set");
@@ -31,6 +32,7 @@ std::string setComponentField(Engine& engine, Component& component, const std::s
     } catch (const LoadError& e) {
         return e.what();
     }
+    component.onFieldsSet();
     return {};
 }
 

@@ -13,8 +13,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/services/HouseAdClient.h"
+#include "engine/scene/Statics.h"
 #include "engine/services/CollectorAnalyticsClient.h"
+#include "engine/services/HouseAdClient.h"
 #include "engine/services/Services.h"
 #include "engine/store/DataDir.h"
 #include "engine/ui/Ui.h"
@@ -34,13 +35,6 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     registerAllClasses();
     engine_ = std::make_unique<Engine>();
     Engine& e = *engine_;
-    static bool captured = false;
-    if (!captured) {
-        e.statics.captureLaunchValues();
-        captured = true;
-    } else {
-        e.statics.reset();  // a second run in this process starts from launch values too
-    }
     e.random.setSeed(options_.seed);
     if (options_.headless) e.time.setFixedFrameTime(options_.frameTime);
     e.log.setEcho(!options_.headless);
@@ -67,6 +61,14 @@ Game::Game(RunOptions options) : options_(std::move(options)) {
     // scenario says otherwise.
     if (options_.headless) ads->setConsentWhenUnasked(ConsentAnswer::Accepted);
     e.install<Services>(std::move(ads), std::make_unique<CollectorAnalyticsClient>(realTime));
+    // Launch values are read back through the scene manager's assets: after it is installed.
+    static bool captured = false;
+    if (!captured) {
+        Statics::captureLaunchValues();
+        captured = true;
+    } else {
+        Statics::reset();  // a second run in this process starts from launch values too
+    }
 }
 
 Game::~Game() {
@@ -77,32 +79,31 @@ Game::~Game() {
     }
 }
 
-std::string Game::prepare() {
+Status Game::prepare() {
     std::filesystem::path dir;
     if (options_.dataDir) {
         dir = *options_.dataDir;
     } else if (options_.headless) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hound-run-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) return "cannot make a temporary data directory in " + tmpl;
+        if (!mkdtemp(tmpl.data())) return Status::failed("cannot make a temporary data directory in " + tmpl);
         dir = tmpl;
         tempDir_ = dir;
     } else {
         dir = defaultDataDir();
     }
-    SettingsStore::OpenResult opened = SettingsStore::open(dir, engine_->log);
-    if (!opened) return opened.error;
-    engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened.store)));
+    Result<SettingsStore> opened = SettingsStore::open(dir, engine_->log);
+    if (!opened) return opened.status();
+    engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened)));
     // The ad client keeps the player's consent there, the analytics client its queue of events.
     Services& services = engine_->system<Services>();
-    if (std::string error = services.ads().openConsentStore(dir, engine_->log); !error.empty()) return error;
-    if (std::string error = services.analytics().openQueue(dir, engine_->log); !error.empty()) return error;
+    if (Status consent = services.ads().openConsentStore(dir, engine_->log); !consent) return consent;
+    if (Status queue = services.analytics().openQueue(dir, engine_->log); !queue) return queue;
     // Built navigation meshes are kept beside the saved progress.
     engine_->system<Navigation>().setCacheDir(dir / "navmesh");
-    if (std::string error = engine_->system<SceneManager>().loadProject(options_.assetsRoot); !error.empty())
-        return error;
+    if (Status read = engine_->system<SceneManager>().loadProject(options_.assetsRoot); !read) return read;
     return engine_->system<Physics>().loadProject(options_.assetsRoot);
 }
 
-std::string Game::startScene() { return engine_->system<SceneManager>().loadNow(options_.scene); }
+Status Game::startScene() { return engine_->system<SceneManager>().loadNow(options_.scene); }
 
 }  // namespace hound

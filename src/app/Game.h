@@ -27,10 +27,10 @@ public:
     explicit Game(RunOptions options);
     ~Game();
 
-    // Opens the store and reads the project. Empty on success, else the error.
-    [[nodiscard]] std::string prepare();
-    // Loads the start scene. Empty on success, else the error.
-    [[nodiscard]] std::string startScene();
+    // Opens the store and reads the project.
+    Status prepare();
+    // Loads the start scene.
+    Status startScene();
     // Another start scene (a build index, name or scene file of this project), before it loads.
     void setStartScene(std::string scene) { options_.scene = std::move(scene); }
 

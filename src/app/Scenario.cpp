@@ -17,6 +17,7 @@
 #include "engine/scene/BuildContext.h"
 #include "engine/scene/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Statics.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Pressable.h"
 
@@ -197,7 +198,7 @@ public:
                 if (cmds[i].verb == "quit") return 0;
                 execute(cmds[i]);
             }
-            if (std::string err = game_.startScene(); !err.empty()) throw SceneLoadError{err};
+            if (Status started = game_.startScene(); !started) throw SceneLoadError{started.message()};
             started_ = true;
             for (; i < cmds.size(); ++i) {
                 line_ = cmds[i].line;
@@ -228,9 +229,10 @@ private:
     void runFrames(long long n, std::optional<double> seconds = std::nullopt) {
         SceneManager& scenes = engine().system<SceneManager>();
         for (long long k = 0; k < n && !quit(); ++k) {
-            std::string before = scenes.lastError();
+            std::string before = scenes.lastFailure().message();
             engine().frame(seconds);
-            if (scenes.lastError() != before && !scenes.lastError().empty()) throw SceneLoadError{scenes.lastError()};
+            if (!scenes.lastFailure() && scenes.lastFailure().message() != before)
+                throw SceneLoadError{scenes.lastFailure().message()};
         }
     }
 
@@ -275,11 +277,8 @@ private:
             runFrames(static_cast<long long>(std::ceil(s / game_.options().frameTime - 1e-9)));
         } else if (v == "load") {
             expectWords(w, 1, "load NAME|INDEX");
-            std::string name, error;
-            std::filesystem::path file;
-            int index;
             SceneManager& scenes = engine().system<SceneManager>();
-            if (!scenes.locate(c.rest, name, file, index, error)) throw ScenarioError{error};
+            if (Result<SceneManager::Located> known = scenes.locate(c.rest); !known) throw ScenarioError{known.message()};
             // The start scene is up by now (a load also starts it): this load runs in
             // the background, as the game's own do.
             scenes.LoadSceneAsync(c.rest);
@@ -318,9 +317,8 @@ private:
         } else if (v == "setstatic") {
             std::size_t sp = c.rest.find(' ');
             if (sp == std::string::npos) throw ScenarioError{"usage: setstatic Class.field VALUE"};
-            std::string error;
-            if (!engine().statics.set(c.rest.substr(0, sp), parseJsonValue(trim(c.rest.substr(sp + 1)), "VALUE"), error))
-                throw ScenarioError{error};
+            Status set = Statics::set(c.rest.substr(0, sp), parseJsonValue(trim(c.rest.substr(sp + 1)), "VALUE"));
+            if (!set) throw ScenarioError{set.message()};
         } else if (v == "call") {
             callOperation(c.rest);
         } else if (v == "online") {
@@ -458,12 +456,12 @@ private:
         if (!m) throw ScenarioError{comp->classInfo().name + " has no operation \"" + name + "\""};
         if (args.size() != m->params.size())
             throw ScenarioError{"\"" + name + "\" takes " + std::to_string(m->params.size()) + " argument(s)"};
-        std::vector<Value> values(args.size());
+        std::vector<Value> values;
         std::vector<GameObject*> roots = loadedSceneRoots(engine());
         for (std::size_t i = 0; i < args.size(); ++i) {
-            std::string error;
-            if (!jsonToValue(args[i], m->params[i], roots, nullptr, values[i], error))
-                throw ScenarioError{"argument " + std::to_string(i + 1) + " of \"" + name + "\": " + error};
+            Result<Value> v = jsonToValue(args[i], m->params[i], roots, nullptr);
+            if (!v) throw ScenarioError{"argument " + std::to_string(i + 1) + " of \"" + name + "\": " + v.message()};
+            values.push_back(std::move(*v));
         }
         m->call(*comp, values);
     }
@@ -484,7 +482,7 @@ private:
 
 }  // namespace
 
-std::optional<Scenario> Scenario::parse(const std::string& text, std::string& error) {
+Result<Scenario> Scenario::parse(const std::string& text) {
     Scenario s;
     std::string_view body = text;
     std::string_view first = body.substr(0, body.find('\n'));
@@ -493,9 +491,8 @@ std::optional<Scenario> Scenario::parse(const std::string& text, std::string& er
     if (recording) {
         std::string version = trim(std::string(first.substr(kRecordingMark.size())));
         if (version != std::to_string(kRecordingVersion)) {
-            error = "this is a recording of version \"" + version + "\"; this game replays version " +
-                    std::to_string(kRecordingVersion) + " only";
-            return std::nullopt;
+            return Status::invalid("this is a recording of version \"" + version + "\"; this game replays version " +
+                                   std::to_string(kRecordingVersion) + " only");
         }
         // Lines are written whole and flushed each frame, so only a crash while one
         // was being written leaves it without its end.
@@ -526,13 +523,11 @@ std::optional<Scenario> Scenario::parse(const std::string& text, std::string& er
         std::size_t sp = line.find_first_of(" \t");
         ScenarioCommand c{n, line.substr(0, sp), sp == std::string::npos ? "" : trim(line.substr(sp))};
         if (std::find(std::begin(kVerbs), std::end(kVerbs), c.verb) == std::end(kVerbs)) {
-            error = "scenario:" + std::to_string(n) + ": unknown command \"" + c.verb + "\"";
-            return std::nullopt;
+            return Status::invalid("scenario:" + std::to_string(n) + ": unknown command \"" + c.verb + "\"");
         }
         if (preludeOnly(c.verb) && advanced) {
-            error = "scenario:" + std::to_string(n) + ": \"" + c.verb +
-                    "\" is a launch value: put it before the first frames, frame, wait or load";
-            return std::nullopt;
+            return Status::invalid("scenario:" + std::to_string(n) + ": \"" + c.verb +
+                                   "\" is a launch value: put it before the first frames, frame, wait or load");
         }
         advanced = advanced || advancesTime(c.verb);
         if (c.verb == "scene") s.startScene = c.rest;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Status.h"
 #include "engine/input/Input.h"
 
 namespace hound {
@@ -34,9 +35,8 @@ struct Scenario {
     // What the run should tell before it starts: how a recording was cut short.
     std::vector<std::string> warnings;
 
-    // Fills `error` with "scenario:LINE: message" (or why a recording is refused)
-    // and returns nullopt on a bad line.
-    static std::optional<Scenario> parse(const std::string& text, std::string& error);
+    // Invalid, with "scenario:LINE: message" (or why a recording is refused), on a bad line.
+    static Result<Scenario> parse(const std::string& text);
 };
 
 // Runs a scenario headless against `game`. Returns the process exit code: 0 when

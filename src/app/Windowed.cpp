@@ -31,14 +31,11 @@ public:
         std::error_code ec;
         if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
-    bool make(std::string& error) {
+    Status make() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hound-shot-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) {
-            error = "cannot make a temporary data directory in " + tmpl;
-            return false;
-        }
+        if (!mkdtemp(tmpl.data())) return Status::failed("cannot make a temporary data directory in " + tmpl);
         path_ = tmpl;
-        return true;
+        return {};
     }
     const std::filesystem::path& path() const { return path_; }
 
@@ -95,8 +92,8 @@ int play(Game& game, Window& window, Renderer& renderer, const WindowedOptions& 
         }
         platform.sync();
         if (!started) {
-            if (std::string e = game.startScene(); !e.empty()) {
-                std::cerr << e << "\n";
+            if (Status loaded = game.startScene(); !loaded) {
+                std::cerr << loaded.message() << "\n";
                 return 1;
             }
             started = true;
@@ -113,15 +110,16 @@ int play(Game& game, Window& window, Renderer& renderer, const WindowedOptions& 
         window.swap();
 
         if (windowed.screenshot && engine.time.realTime() >= windowed.screenshotAfter) {
-            if (writeScreenshot(renderer, *windowed.screenshot, error)) return finish(0);
-            std::cerr << error << "\n";
+            Status written = writeScreenshot(renderer, *windowed.screenshot);
+            if (written) return finish(0);
+            std::cerr << written.message() << "\n";
             return finish(1);
         }
         if (input.GetKeyDown(Key::F12)) {
             // The picture and the session that led to it, for a report.
             std::filesystem::path file = screenshotDir / screenshotName(machine.localNow());
-            if (writeScreenshot(renderer, file, error)) engine.log.line("screenshot: " + file.string());
-            else engine.log.warning(error);
+            if (Status written = writeScreenshot(renderer, file); written) engine.log.line("screenshot: " + file.string());
+            else engine.log.warning(written.message());
             std::filesystem::path session = std::filesystem::path(file).replace_extension(".scenario");
             if (recorder.writeSoFar(session, error)) engine.log.line("recording: " + session.string());
             else engine.log.warning(error);
@@ -139,19 +137,19 @@ int runWindowed(RunOptions options, const WindowedOptions& windowed) {
         std::cerr << "cannot start SDL: " << SDL_GetError() << "\n";
         return 3;
     }
-    std::string error;
-    std::unique_ptr<Window> window = Window::open(WindowSettings{}, error);
-    if (!window) {
-        std::cerr << error << "\n";
+    Result<std::unique_ptr<Window>> opened = Window::open(WindowSettings{});
+    if (!opened) {
+        std::cerr << opened.message() << "\n";
         SDL_Quit();
         return 3;
     }
+    std::unique_ptr<Window> window = std::move(*opened);
     // A screenshot run is a tool's run: without a data directory it keeps its
     // progress in a fresh one and never touches the player's.
     ScratchDir scratch;
     if (windowed.screenshot && !options.dataDir) {
-        if (!scratch.make(error)) {
-            std::cerr << error << "\n";
+        if (Status made = scratch.make(); !made) {
+            std::cerr << made.message() << "\n";
             return 1;
         }
         options.dataDir = scratch.path();
@@ -162,8 +160,8 @@ int runWindowed(RunOptions options, const WindowedOptions& windowed) {
         Engine& engine = game.engine();
         Renderer& renderer = engine.install<Renderer>();
         renderer.setTargetSize(window->drawableWidth(), window->drawableHeight());
-        if (std::string e = game.prepare(); !e.empty()) {
-            std::cerr << e << "\n";
+        if (Status prepared = game.prepare(); !prepared) {
+            std::cerr << prepared.message() << "\n";
             status = 1;
         } else {
             // F12's screenshots go beside the saved progress.

@@ -78,10 +78,9 @@ int main(int argc, char** argv) {
         }
         std::stringstream text;
         text << in.rdbuf();
-        std::string error;
-        auto parsed = Scenario::parse(text.str(), error);
+        Result<Scenario> parsed = Scenario::parse(text.str());
         if (!parsed) {
-            std::cerr << error << "\n";
+            std::cerr << parsed.message() << "\n";
             return 2;
         }
         scenario = std::move(*parsed);
@@ -94,8 +93,8 @@ int main(int argc, char** argv) {
     options.assetsRoot = projectOf(options.scene);
 
     Game game(options);
-    if (std::string error = game.prepare(); !error.empty()) {
-        std::cerr << error << "\n";
+    if (Status prepared = game.prepare(); !prepared) {
+        std::cerr << prepared.message() << "\n";
         return 1;
     }
     Autoplay bot(game.engine(), autoplay);

@@ -19,6 +19,7 @@
 #include "dog/FeetIkJugarh.h"
 #include "dog/TargetLocker.h"
 #include "dog/TouchTranslator.h"
+#include "dog/diableme.h"
 #include "engine/core/Registration.h"
 #include "frontend/CoinsStore.h"
 #include "frontend/FullScreenOption.h"

@@ -150,7 +150,7 @@ void GraphicsControls::Awake() {
         GameObject& dog = *Dogs[i];
         if (static_cast<int>(i) == Menu::DogsCounter) {
             dog.SetActive(true);
-            dog.GetComponent<Rigidbody>()->isKinematic = true;
+            dog.GetComponent<Rigidbody>()->setIsKinematic(true);
             d = static_cast<int>(i);
             currentDog = &dog;
         } else {
@@ -162,7 +162,7 @@ void GraphicsControls::Awake() {
 
 Routine GraphicsControls::resetConstraints() {
     co_await WaitForSecondsRealtime{1};
-    Dogs[static_cast<std::size_t>(d)]->GetComponent<Rigidbody>()->isKinematic = false;
+    Dogs[static_cast<std::size_t>(d)]->GetComponent<Rigidbody>()->setIsKinematic(false);
 }
 
 void GraphicsControls::Start() {

@@ -35,7 +35,7 @@ protected:
         devices_ = std::make_unique<SdlInput>(engine().system<Input>(), engine().system<Gamepad>());
         devices_->setScreen(kWidth, kHeight, kWidth, kHeight);
         recorder_ = std::make_unique<Recorder>(game().options(), engine());
-        ASSERT_EQ(game().startScene(), "");
+        ASSERT_TRUE(game().startScene().ok());
         frame();
         inspector_ = std::make_unique<Inspector>(engine(), *devices_, *recorder_);
         inspector_->toggle();
@@ -230,9 +230,8 @@ TEST_F(InspectorTest, a_replay_of_the_session_meets_each_edit_at_the_frame_it_wa
     recorder_->end();
     json session = dumpState(engine());
 
-    std::string error;
-    std::optional<Scenario> replay = Scenario::parse(recorder_->text(), error);
-    ASSERT_TRUE(replay) << error;
+    Result<Scenario> replay = Scenario::parse(recorder_->text());
+    ASSERT_TRUE(replay) << replay.message();
     inspector_.reset();
     recorder_.reset();
     devices_.reset();

@@ -48,11 +48,10 @@ protected:
 
     Outcome run(const std::string& text) {
         Outcome out;
-        std::string error;
-        std::optional<Scenario> scenario = Scenario::parse(text, error);
+        Result<Scenario> scenario = Scenario::parse(text);
         if (!scenario) {
             out.exitCode = 2;
-            out.err = error;
+            out.err = scenario.message();
             return out;
         }
         fs::path dumpFile = scratch_.path() / "dump.json";
@@ -167,6 +166,18 @@ TEST_F(Scenarios, set_writes_a_scene_field_at_once) {
     EXPECT_EQ((*o.object("HUD/Play"))["components"]["TestButton"]["interactable"], false);
     EXPECT_EQ((*o.object("Level"))["components"]["Probe"]["enabled"], false);
     EXPECT_THAT(journalOf("OnDisable"), ElementsAre("OnDisable Level"));
+}
+
+TEST_F(Scenarios, set_on_a_collider_reshapes_it_from_the_next_step) {
+    startScene = scratch_.write("Ball.json", R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+        {"name": "Ball", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})")
+                     .string();
+    restart();
+    Outcome o = run("frames 30\nset Ball:SphereCollider.radius 1.5\nframes 90\ndump\n");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_NE(o.object("Ball"), nullptr);
+    EXPECT_NEAR((*o.object("Ball"))["position"][1].get<float>(), 1.5f, 0.03f);
 }
 
 TEST_F(Scenarios, a_hash_inside_a_quoted_value_is_no_comment) {
@@ -349,9 +360,8 @@ TEST_F(Scenarios, a_recording_cut_short_is_replayed_as_far_as_its_whole_lines_go
          2},
     };
     for (const Case& c : cases) {
-        std::string error;
-        std::optional<Scenario> parsed = Scenario::parse(c.text, error);
-        ASSERT_TRUE(parsed) << error;
+        Result<Scenario> parsed = Scenario::parse(c.text);
+        ASSERT_TRUE(parsed) << parsed.message();
         EXPECT_EQ(parsed->warnings, c.warnings) << c.text;
         Outcome o = run(c.text);
         EXPECT_EQ(o.exitCode, 0) << o.err;
@@ -362,12 +372,13 @@ TEST_F(Scenarios, a_recording_cut_short_is_replayed_as_far_as_its_whole_lines_go
 }
 
 TEST_F(Scenarios, a_recording_of_another_version_is_refused_and_a_plain_scenario_may_end_without_a_newline) {
-    std::string error;
-    EXPECT_FALSE(Scenario::parse("# hound-recording 2\nframe 0.1\ndump\n", error));
-    EXPECT_EQ(error, "this is a recording of version \"2\"; this game replays version 1 only");
-    EXPECT_FALSE(Scenario::parse("# hound-recording\nframe 0.1\ndump\n", error));
-    std::optional<Scenario> plain = Scenario::parse("frames 1\ndump", error);
-    ASSERT_TRUE(plain) << error;
+    Result<Scenario> other = Scenario::parse("# hound-recording 2\nframe 0.1\ndump\n");
+    EXPECT_FALSE(other);
+    EXPECT_EQ(other.status().code(), StatusCode::Invalid);
+    EXPECT_EQ(other.message(), "this is a recording of version \"2\"; this game replays version 1 only");
+    EXPECT_FALSE(Scenario::parse("# hound-recording\nframe 0.1\ndump\n"));
+    Result<Scenario> plain = Scenario::parse("frames 1\ndump");
+    ASSERT_TRUE(plain) << plain.message();
     EXPECT_EQ(plain->commands.size(), 2u);
     EXPECT_THAT(plain->warnings, IsEmpty());
 }

@@ -362,9 +362,9 @@ class SdlSession : public WindowedSession {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::string error;
-        window_ = Window::open(WindowSettings{}, error);
-        ASSERT_TRUE(window_) << error;
+        Result<std::unique_ptr<Window>> opened = Window::open(WindowSettings{});
+        ASSERT_TRUE(opened) << opened.message();
+        window_ = std::move(*opened);
     }
     static void TearDownTestSuite() { window_.reset(); }
     static std::unique_ptr<Window> window_;
@@ -433,7 +433,7 @@ TEST_F(SdlSession, every_kind_of_input_that_the_window_takes_in_replays_to_the_s
         Recorder recorder(game().options(), engine());
         devices.listen(&recorder);
         platform.listen(&recorder);
-        ASSERT_EQ(game().startScene(), "");
+        ASSERT_TRUE(game().startScene().ok());
         int n = 0;
         auto play = [&](double seconds) {
             for (double t = 0; t < seconds; ++n) {
@@ -516,9 +516,8 @@ TEST_F(SdlSession, every_kind_of_input_that_the_window_takes_in_replays_to_the_s
 
     dataDir = "replay";
     restart();
-    std::string error;
-    std::optional<Scenario> replay = Scenario::parse(recorded, error);
-    ASSERT_TRUE(replay) << error;
+    Result<Scenario> replay = Scenario::parse(recorded);
+    ASSERT_TRUE(replay) << replay.message();
     EXPECT_THAT(replay->warnings, ::testing::IsEmpty());
     fs::path dumpFile = scratch_.path() / "replay.json";
     ASSERT_EQ(runScenario(game(), *replay, dumpFile), 0);

@@ -257,9 +257,9 @@ TEST_F(Rig, a_view_that_settles_within_rounding_of_its_target_keeps_stepping_unt
     // A sixth of a gap of one or two float steps rounds away: the view never quite gets there.
     EXPECT_NEAR(fov(), 70, 1e-4f);
     EXPECT_NE(fov(), 70);
-    EXPECT_EQ(control().routineCount, 1);
+    EXPECT_EQ(control().routineCount(), 1);
     control().decreaseFovOnWalk();  // which stops it, and runs its own
-    EXPECT_EQ(control().routineCount, 1);
+    EXPECT_EQ(control().routineCount(), 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/anim/Model.h"
 #include "engine/anim/ModelInstance.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/Template.h"
 #include "support/TestSupport.h"
 
@@ -100,7 +101,7 @@ TEST_F(Creatures, every_dog_and_animal_is_one_coloured_body_skinned_to_the_bones
     }
     // Every kind, placed in a level or not yet.
     for (const char* kind : kKinds) {
-        std::vector<std::string> f = bodyFaults(engine().assets.load<Model>("models/" + std::string(kind) + ".glb"));
+        std::vector<std::string> f = bodyFaults(assets().load<Model>("models/" + std::string(kind) + ".glb"));
         faults.insert(faults.end(), f.begin(), f.end());
     }
     EXPECT_EQ(seen, 4) << "the four dogs";
@@ -110,15 +111,15 @@ TEST_F(Creatures, every_dog_and_animal_is_one_coloured_body_skinned_to_the_bones
 TEST_F(Creatures, the_remains_of_every_animal_have_every_bone_of_its_body_so_its_last_pose_carries_over_whole) {
     std::vector<std::string> faults;
     for (const char* kind : kKinds) {
-        const Model& body = engine().assets.load<Model>("models/" + std::string(kind) + ".glb");
-        const nlohmann::json& remains = engine().assets.load<Template>("templates/" + std::string(kind) + "Remains.json").root();
+        const Model& body = assets().load<Model>("models/" + std::string(kind) + ".glb");
+        const nlohmann::json& remains = assets().load<Template>("templates/" + std::string(kind) + "Remains.json").root();
         std::string model;
         for (const nlohmann::json& child : remains["children"])
             if (child["name"] == "Model")
                 for (const nlohmann::json& c : child["components"])
                     if (c["type"] == "ModelInstance") model = c["model"];
         ASSERT_FALSE(model.empty()) << body.path() << ": remains without a model";
-        const Model& dead = engine().assets.load<Model>(model);
+        const Model& dead = assets().load<Model>(model);
         for (const Model::Node& n : body.nodes)
             if (dead.findNode(n.path) < 0) faults.push_back(model + " lacks " + n.path + " of " + body.path());
     }

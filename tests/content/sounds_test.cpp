@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/scene/Asset.h"
 #include "support/TestSupport.h"
 
 namespace hound::test {
@@ -52,7 +53,7 @@ TEST_F(Sounds, every_sound_the_scenes_play_decodes_to_something_audible) {
     EXPECT_GE(sounds.size(), 16u);
     std::vector<std::string> faults;
     for (const std::string& name : sounds) {
-        const AudioClip& clip = engine().assets.load<AudioClip>(name);
+        const AudioClip& clip = assets().load<AudioClip>(name);
         std::vector<std::int16_t> samples = clip.decode();
         if (static_cast<std::int64_t>(samples.size()) != clip.samples() * clip.channels())
             faults.push_back(name + ": decodes to " + std::to_string(samples.size()) + " samples, not the " +

@@ -56,7 +56,7 @@ protected:
     float underside(const char* animal) {
         float lowest = INFINITY;
         for (const CapsuleCollider* c : object(animal).GetComponents<CapsuleCollider>())
-            lowest = std::min(lowest, c->center.y - (c->direction == Axis::Y ? c->height / 2 : c->radius));
+            lowest = std::min(lowest, c->center().y - (c->direction() == Axis::Y ? c->height() / 2 : c->radius()));
         return lowest;
     }
 
@@ -89,7 +89,7 @@ TEST_F(LevelBodies, an_animal_that_runs_into_a_rock_stays_on_the_ground_and_can_
     // The dog held behind Rock 3 from the first wolf: the wolf runs at the rock and
     // keeps pressing against it.
     play(1);
-    component<Rigidbody>("Dogs/Dog 0").isKinematic = true;
+    component<Rigidbody>("Dogs/Dog 0").setIsKinematic(true);
     const char* wolf = "Levels/Level 1/Animals/Wolf 1";
     const float feet = underside(wolf);
     float deepest = 0;
@@ -135,7 +135,7 @@ TEST_P(LevelBodiesAtFrameRate, a_chasing_animal_runs_along_the_ground_and_does_n
     // it stands. Moved once a frame, it must not leap from the bumps on a device
     // whose frames each span several physics steps.
     play(1);
-    component<Rigidbody>("Dogs/Dog 0").isKinematic = true;
+    component<Rigidbody>("Dogs/Dog 0").setIsKinematic(true);
     const Vec3 held(0, 0.5f, 0);
     const char* wolf = "Levels/Level 1/Animals/Wolf 1";
     const float feet = underside(wolf);

@@ -34,13 +34,13 @@ TEST_F(Hud, the_chosen_dog_comes_in_held_still_for_a_real_second) {
         EXPECT_FALSE(active("Dogs/Dog " + std::to_string(1 - chosen)));
         EXPECT_EQ(hud().d, chosen);
         EXPECT_EQ(hud().currentDog.get(), &object("Dogs/Dog " + std::to_string(chosen)));
-        EXPECT_TRUE(body(chosen).isKinematic);
+        EXPECT_TRUE(body(chosen).isKinematic());
         publishDog();
         engine().time.setTimeScale(0.5f);  // the second is real time
         wait(0.95);
-        EXPECT_TRUE(body(chosen).isKinematic);
+        EXPECT_TRUE(body(chosen).isKinematic());
         wait(0.1);
-        EXPECT_FALSE(body(chosen).isKinematic);
+        EXPECT_FALSE(body(chosen).isKinematic());
     }
 }
 

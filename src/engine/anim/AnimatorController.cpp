@@ -78,7 +78,7 @@ private:
     const Model& loadModel(const json& j, const std::string& where) const {
         std::string path = text(j, where);
         try {
-            return engine().assets.load<Model>(path);
+            return assets().load<Model>(path);
         } catch (const LoadError& e) {
             fail(where, e.what());
         }
@@ -90,7 +90,7 @@ private:
         if (name.find('#') != std::string::npos) {
             const AnimationClip* c = nullptr;
             try {
-                c = &engine().assets.load<AnimationClip>(name);
+                c = &assets().load<AnimationClip>(name);
             } catch (const LoadError& e) {
                 fail(where, e.what());
             }

@@ -108,7 +108,7 @@ void collectGeometry(const NavMeshSurface& surface, TriangleSoup& out) {
     auto walk = [&](auto&& self, GameObject& g) -> void {
         for (const auto& comp : g.components()) {
             auto* c = dynamic_cast<Collider*>(comp.get());
-            if (!c || !c->enabled() || c->isTrigger || !surface.layerMask.contains(g.layer())) continue;
+            if (!c || !c->enabled() || c->isTrigger() || !surface.layerMask.contains(g.layer())) continue;
             bool moves = false;
             for (const Transform* t = &g.transform(); t && !moves; t = t->parent())
                 if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->enabled()) moves = true;
@@ -513,8 +513,8 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             rb = c.GetComponent<Rigidbody>();
             a.body = Ref<Rigidbody>(rb);
         }
-        if (rb && rb->record) {
-            if (!rb->isKinematic) rb->velocity = Vec3(ca.vel[0], rb->velocity.y, ca.vel[2]);
+        if (rb && rb->isActiveAndEnabled()) {
+            if (!rb->isKinematic()) rb->velocity = Vec3(ca.vel[0], rb->velocity.y, ca.vel[2]);
             else rb->MovePosition(target);
         } else {
             c.transform().setPosition(target);
@@ -530,7 +530,7 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             float most = c.angularSpeed * dt;
             Quat q = angleAxis(yaw + std::clamp(turn, -most, most), kUp);
             Rigidbody* rb = a.body.get();
-            if (rb && rb->record) rb->MoveRotation(q);
+            if (rb && rb->isActiveAndEnabled()) rb->MoveRotation(q);
             else t.setRotation(q);
         }
     }

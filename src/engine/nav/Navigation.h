@@ -46,13 +46,15 @@ public:
     // 2 m across and 4 m up or down).
     bool CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
 
-    // Engine internals.
+private:
+    // Agents join while enabled on an active object; surfaces make themselves known.
+    friend class NavMeshAgent;
+    friend class NavMeshSurface;
     void add(NavMeshAgent& agent);
     void remove(NavMeshAgent& agent);
     void noteSurface(NavMeshSurface& surface);
     nav::NavWorld& world() { return *world_; }
 
-private:
     std::unique_ptr<nav::NavWorld> world_;
 };
 

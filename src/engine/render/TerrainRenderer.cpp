@@ -38,7 +38,7 @@ const HeightField* TerrainRenderer::field() const {
 
 Vec3 TerrainRenderer::fieldSize() const {
     const TerrainCollider* c = GetComponent<TerrainCollider>();
-    return c ? c->size : size;
+    return c ? c->size() : size;
 }
 
 void TerrainRenderer::OnEnable() {

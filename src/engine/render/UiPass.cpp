@@ -87,7 +87,7 @@ const UiPass::FontTexture* UiPass::fontFor(const Font* font) {
         // Looked up on first need: the assets folder is known only once the project is read.
         defaultFontTried_ = true;
         try {
-            defaultFont_ = &engine().assets.load<Font>(kDefaultFont);
+            defaultFont_ = &assets().load<Font>(kDefaultFont);
         } catch (const LoadError& e) {
             engine().log.warning(std::string("no default font, texts without a font stay blank: ") + e.what());
         }

@@ -1,6 +1,8 @@
 #include "engine/scene/Asset.h"
 
+#include "engine/core/Engine.h"
 #include "engine/scene/LoadError.h"
+#include "engine/scene/SceneManager.h"
 
 namespace hound {
 
@@ -16,12 +18,15 @@ const AssetBase& AssetRegistry::load(const AssetKind& kind, std::string_view pat
     std::filesystem::path file = root_ / std::filesystem::path(std::string(filePart));
     if (!std::filesystem::is_regular_file(file))
         throw LoadError(std::string("missing ") + kind.name + " \"" + std::string(path) + "\" (no file " +
-                        file.string() + ")");
+                            file.string() + ")",
+                        StatusCode::Missing);
     std::unique_ptr<AssetBase> asset = kind.load(file, path);
     asset->setPath(std::string(path));
     AssetBase& ref = *asset;
     assets_.emplace(std::move(key), std::move(asset));
     return ref;
 }
+
+AssetRegistry& assets() { return engine().system<SceneManager>().assets(); }
 
 }  // namespace hound

@@ -41,6 +41,7 @@ struct AssetRef {
     explicit operator bool() const { return asset != nullptr; }
 };
 
+// Assets are kept by the scene manager, whose project names their folder.
 class AssetRegistry {
 public:
     void setRoot(std::filesystem::path root) { root_ = std::move(root); }
@@ -59,5 +60,8 @@ private:
     std::filesystem::path root_;
     std::map<std::string, std::unique_ptr<AssetBase>, std::less<>> assets_;
 };
+
+// The running engine's assets.
+AssetRegistry& assets();
 
 }  // namespace hound

@@ -179,12 +179,12 @@ CollectorAnalyticsClient::CollectorAnalyticsClient(std::function<double()> realT
 
 CollectorAnalyticsClient::~CollectorAnalyticsClient() = default;
 
-std::string CollectorAnalyticsClient::openQueue(const fs::path& dir, Log& log) {
+Status CollectorAnalyticsClient::openQueue(const fs::path& dir, Log& log) {
     std::string error;
     // A kill of the game loses nothing committed in WAL mode at NORMAL; a power cut may lose
     // the last events, which analytics can bear.
     std::optional<SqliteFile> db = SqliteFile::open(dir / kFileName, kSchema, false, log, error);
-    if (!db) return error;
+    if (!db) return Status::failed(error);
     auto queue = std::make_unique<Queue>(Queue{dir / kFileName, std::move(*db), {}, {}, {}});
     SqliteFile::Statement select = queue->db.prepare("SELECT name FROM install WHERE id = 1");
     if (sqlite3_step(select.get()) == SQLITE_ROW) {
@@ -192,12 +192,12 @@ std::string CollectorAnalyticsClient::openQueue(const fs::path& dir, Log& log) {
     } else {
         queue->installId = randomInstallId();
         if (!queue->db.exec("INSERT INTO install (id, name) VALUES (1, '" + queue->installId + "')", error))
-            return error;
+            return Status::failed(error);
     }
     queue->insert = queue->db.prepare("INSERT INTO events (name, realTime) VALUES (?1, ?2)");
     queue->count = queue->db.prepare("SELECT count(*) FROM events");
     queue_ = std::move(queue);
-    return {};
+    return Status();
 }
 
 void CollectorAnalyticsClient::initialize(std::string_view collectorUrl) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Status.h"
 #include "engine/services/AnalyticsClient.h"
 
 namespace hound {
@@ -49,8 +50,8 @@ public:
     CollectorAnalyticsClient& operator=(const CollectorAnalyticsClient&) = delete;
 
     // Opens, or creates, the queue in `dir`. Without it events are only kept for the dump.
-    // Empty on success, else the error.
-    [[nodiscard]] std::string openQueue(const std::filesystem::path& dir, Log& log);
+    // Failed, naming the file, when it cannot be opened.
+    Status openQueue(const std::filesystem::path& dir, Log& log);
 
     // Starts the sender when `collectorUrl` is set (an address checked by the caller); a
     // client already sending keeps its collector.

@@ -614,11 +614,11 @@ void HouseAdClient::pump() {
 
 // --- consent -------------------------------------------------------------------------------------
 
-std::string HouseAdClient::openConsentStore(const std::filesystem::path& dir, Log& log) {
+Status HouseAdClient::openConsentStore(const std::filesystem::path& dir, Log& log) {
     std::string error;
     core_->store = ConsentStore::open(dir, log, error);
     core_->log = &log;
-    return core_->store ? std::string() : error;
+    return core_->store ? Status() : Status::failed(error);
 }
 
 void HouseAdClient::setStoredConsent(std::optional<ConsentAnswer> answer) {

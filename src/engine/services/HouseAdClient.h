@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Status.h"
 #include "engine/services/AdClient.h"
 #include "engine/services/ConsentStore.h"
 
@@ -140,8 +141,8 @@ public:
 
     // --- consent -----------------------------------------------------------------------------
     // Reads the stored answer from `dir`; without it (or before it) nothing is remembered
-    // between runs. Empty on success, else the error.
-    [[nodiscard]] std::string openConsentStore(const std::filesystem::path& dir, Log& log);
+    // between runs. Failed, naming the file, when it cannot be opened.
+    Status openConsentStore(const std::filesystem::path& dir, Log& log);
     // Replaces the stored answer (none: the form is asked again).
     void setStoredConsent(std::optional<ConsentAnswer> answer);
     // What counts while the player has not answered: none shows the form (the game's own runs);

@@ -256,8 +256,8 @@ private:
     }
 };
 
-SettingsStore::OpenResult SettingsStore::open(const fs::path& dir, Log& log) {
-    const auto failure = [](std::string message) { return OpenResult{std::nullopt, std::move(message)}; };
+Result<SettingsStore> SettingsStore::open(const fs::path& dir, Log& log) {
+    const auto failure = [](std::string message) { return Status::failed(std::move(message)); };
     if (dir.empty()) {
         return failure("no data directory for the settings store: XDG_DATA_HOME and HOME are both unset");
     }
@@ -283,7 +283,7 @@ SettingsStore::OpenResult SettingsStore::open(const fs::path& dir, Log& log) {
         outcome = Opener::attach(store, path.c_str(), detail);
     }
     if (outcome != Outcome::opened) return failure("cannot open the settings store " + path + ": " + detail);
-    return OpenResult{std::move(store), {}};
+    return store;
 }
 
 SettingsStore SettingsStore::openInMemory() {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Status.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -28,14 +30,12 @@ public:
     // The store's file inside the data directory.
     static constexpr std::string_view fileName = "settings.sqlite";
 
-    struct OpenResult;
-
     // Opens, or creates, the store in `dir`, creating the directory if it is missing. A file
     // that is damaged or not ours is renamed aside (see damagedFileName), one warning naming
     // both files goes to `log`, and a fresh store is started. Fails, with a message naming
     // the path, when the directory or the file cannot be created or written.
     // `log` must outlive the store: a save that fails later is reported there.
-    [[nodiscard]] static OpenResult open(const std::filesystem::path& dir, Log& log);
+    static Result<SettingsStore> open(const std::filesystem::path& dir, Log& log);
 
     // A store that lives in memory only, for tests of the game that need no file.
     static SettingsStore openInMemory();
@@ -106,13 +106,6 @@ private:
 
     std::filesystem::path file_;  // empty for a store in memory
     Log* log_ = nullptr;          // null for a store in memory
-};
-
-struct SettingsStore::OpenResult {
-    std::optional<SettingsStore> store;  // set on success
-    std::string error;                   // why it failed, naming the path; empty on success
-
-    explicit operator bool() const { return store.has_value(); }
 };
 
 }  // namespace hound

@@ -491,7 +491,7 @@ TEST_P(FaultyController, is_a_load_error_naming_the_file_and_the_item) {
     const BadController& bad = GetParam();
     writeAsset("bad.json", bad.json);
     try {
-        engine().assets.load<AnimatorController>("bad.json");
+        assets().load<AnimatorController>("bad.json");
         FAIL() << bad.name << ": loaded";
     } catch (const LoadError& e) {
         EXPECT_THAT(e.what(), HasSubstr(std::string("bad.json") + (bad.expected[0] == '2' ? ":" : ": ") + bad.expected))

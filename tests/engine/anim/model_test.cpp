@@ -29,7 +29,7 @@ void expectSameTurn(Quat got, Quat want, float eps = 1e-5f) {
 
 class ModelTest : public AnimTest {
 protected:
-    const Model& twoBone() { return engine().assets.load<Model>("two_bone.glb"); }
+    const Model& twoBone() { return assets().load<Model>("two_bone.glb"); }
 };
 
 // --- what a file becomes ----------------------------------------------------------------
@@ -174,7 +174,7 @@ TEST_F(ModelTest, rotations_turn_at_a_steady_rate_between_keys) {
 }
 
 TEST_F(ModelTest, a_clip_is_named_by_its_model_and_its_name) {
-    const AnimationClip& rise = engine().assets.load<AnimationClip>("two_bone.glb#rise");
+    const AnimationClip& rise = assets().load<AnimationClip>("two_bone.glb#rise");
     EXPECT_EQ(rise.name(), "rise");
     EXPECT_FLOAT_EQ(rise.length(), 1.0f);
     EXPECT_TRUE(rise.sameClip(*twoBone().findClip("rise")));
@@ -289,7 +289,7 @@ TEST_P(FaultyModel, is_a_load_error_naming_the_file_and_the_item) {
     const BadFile& bad = GetParam();
     writeAsset("bad.glb", bad.bytes);
     try {
-        engine().assets.load<Model>("bad.glb");
+        assets().load<Model>("bad.glb");
         FAIL() << bad.name << ": loaded";
     } catch (const LoadError& e) {
         EXPECT_THAT(e.what(), HasSubstr(std::string("bad.glb: ") + bad.expected)) << bad.name;
@@ -301,14 +301,14 @@ INSTANTIATE_TEST_SUITE_P(Files, FaultyModel, ::testing::ValuesIn(badFiles()),
 
 TEST_F(ModelTest, a_clip_the_model_lacks_is_a_load_error_listing_its_clips) {
     try {
-        engine().assets.load<AnimationClip>("two_bone.glb#jump");
+        assets().load<AnimationClip>("two_bone.glb#jump");
         FAIL() << "loaded";
     } catch (const LoadError& e) {
         EXPECT_STREQ(e.what(), "two_bone.glb: no clip \"jump\" (clips: rise, hold, bend, wave, idle, flip)");
     }
-    EXPECT_THROW(engine().assets.load<AnimationClip>("two_bone.glb#"), LoadError);
-    EXPECT_THROW(engine().assets.load<AnimationClip>("two_bone.glb"), LoadError);
-    EXPECT_THROW(engine().assets.load<AnimationClip>("no_such.glb#rise"), LoadError);
+    EXPECT_THROW(assets().load<AnimationClip>("two_bone.glb#"), LoadError);
+    EXPECT_THROW(assets().load<AnimationClip>("two_bone.glb"), LoadError);
+    EXPECT_THROW(assets().load<AnimationClip>("no_such.glb#rise"), LoadError);
 }
 
 TEST_F(ModelTest, a_scene_naming_a_missing_clip_fails_to_load_naming_the_field) {

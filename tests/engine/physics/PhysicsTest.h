@@ -42,14 +42,14 @@ public:
     float seconds = 1;
     void fields(FieldVisitor& v) override { v("seconds", seconds); }
     void Awake() override {
-        GetComponent<Rigidbody>()->isKinematic = true;
+        GetComponent<Rigidbody>()->setIsKinematic(true);
         StartCoroutine(release());
     }
 
 private:
     Routine release() {
         co_await WaitForSecondsRealtime{seconds};
-        GetComponent<Rigidbody>()->isKinematic = false;
+        GetComponent<Rigidbody>()->setIsKinematic(false);
     }
 };
 

@@ -58,6 +58,20 @@ TEST_P(DrivenAtFrameRate, a_driven_body_goes_as_far_as_it_is_moved_and_no_farthe
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, DrivenAtFrameRate, ::testing::Values(25, 60, 144),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
+TEST_F(Footing, once_no_longer_driven_a_body_is_held_by_the_floors_friction_again) {
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Crate", "position": [0, 0.5, 0], "components": [
+            {"type": "Rigidbody", "constraints": ["FreezeRotation"]}, {"type": "BoxCollider"},
+            {"type": "Driver", "velocity": [0, 0, 5]}]}]})");
+    frames(30);
+    component<Driver>("Crate").setEnabled(false);
+    frames(1);  // the last move it was given
+    body("Crate").velocity = Vec3(0, 0, 5);
+    frames(25);
+    // Sliding on the floor, friction 0.6 × 0.6 takes 0.36 g: 3.5 m/s² for 0.5 s.
+    EXPECT_NEAR(body("Crate").velocity.z, 5 - 0.36f * 9.81f * 0.5f, 0.2f);
+}
+
 // At 15 frames a second each frame spans three or four steps.
 class PacedAtFifteenFrames : public Footing {
 protected:
@@ -267,7 +281,7 @@ TEST_F(Footing, the_project_lists_the_layers_whose_bodies_touch_side_to_side) {
     TempDir project;
     project.write("project.json", R"({"buildList": [], "layers": {"8": "Dog", "9": "Animals"},
         "sideContacts": {"Dog": ["Animals"], "Animals": ["Animals"]}})");
-    EXPECT_EQ(physics().loadProject(project.path()), "");
+    EXPECT_TRUE(physics().loadProject(project.path()));
     const int dog = 8, animals = 9;
     EXPECT_TRUE(physics().GetSideContacts(dog, animals));
     EXPECT_TRUE(physics().GetSideContacts(animals, dog));
@@ -277,7 +291,7 @@ TEST_F(Footing, the_project_lists_the_layers_whose_bodies_touch_side_to_side) {
 
     TempDir bad;
     bad.write("project.json", R"({"buildList": [], "layers": {"8": "Dog"}, "sideContacts": {"Dog": ["Wolves"]}})");
-    EXPECT_EQ(physics().loadProject(bad.path()), "project.json: sideContacts: \"Dog\": unknown layer \"Wolves\"");
+    EXPECT_EQ(physics().loadProject(bad.path()).message(), "project.json: sideContacts: \"Dog\": unknown layer \"Wolves\"");
 }
 
 }  // namespace

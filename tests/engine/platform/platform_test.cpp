@@ -144,9 +144,9 @@ class WindowTest : public GameTest {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::string error;
-        window_ = Window::open(WindowSettings{}, error);
-        ASSERT_TRUE(window_) << error;
+        Result<std::unique_ptr<Window>> opened = Window::open(WindowSettings{});
+        ASSERT_TRUE(opened) << opened.message();
+        window_ = std::move(*opened);
     }
     static void TearDownTestSuite() { window_.reset(); }
     void SetUp() override {

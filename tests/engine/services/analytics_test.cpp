@@ -148,7 +148,7 @@ TEST(Analytics, events_go_to_the_collector_in_batches_and_leave_the_queue_once_a
     Log log;
     Collector collector(200);
     CollectorAnalyticsClient analytics([] { return 1.0; }, kQuick);
-    ASSERT_EQ(analytics.openQueue(dir.path(), log), "");
+    ASSERT_TRUE(analytics.openQueue(dir.path(), log).ok());
     analytics.designEvent("GameLauched_MenuOnce");
     analytics.initialize(collector.url());
     analytics.designEvent("Level_Started_1");
@@ -175,7 +175,7 @@ TEST(Analytics, a_collector_that_is_down_or_fails_keeps_the_events_queued_until_
         }
         if (failing) collector.emplace(failing, port);
         CollectorAnalyticsClient analytics([] { return 0.0; }, kQuick);
-        ASSERT_EQ(analytics.openQueue(dir.path(), log), "");
+        ASSERT_TRUE(analytics.openQueue(dir.path(), log).ok());
         analytics.initialize("http://127.0.0.1:" + std::to_string(port) + "/events");
         analytics.designEvent("Level_Failed4");
         analytics.designEvent("Level_Cleared4");
@@ -198,7 +198,7 @@ TEST(Analytics, events_of_a_game_stopped_mid_send_are_sent_by_the_next_run_with_
     {
         Collector hanging(0);
         CollectorAnalyticsClient analytics([] { return 0.0; }, kQuick);
-        ASSERT_EQ(analytics.openQueue(dir.path(), log), "");
+        ASSERT_TRUE(analytics.openQueue(dir.path(), log).ok());
         analytics.designEvent("Level_Started_2");
         analytics.designEvent("Unlocked_Dog2");
         analytics.initialize(hanging.url());
@@ -209,7 +209,7 @@ TEST(Analytics, events_of_a_game_stopped_mid_send_are_sent_by_the_next_run_with_
     }
     Collector collector(200);
     CollectorAnalyticsClient next([] { return 0.0; }, kQuick);
-    ASSERT_EQ(next.openQueue(dir.path(), log), "");
+    ASSERT_TRUE(next.openQueue(dir.path(), log).ok());
     EXPECT_EQ(next.queued(), 2);
     next.initialize(collector.url());
     ASSERT_TRUE(within(5, [&] { return next.queued() == 0; }));

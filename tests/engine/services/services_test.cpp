@@ -369,7 +369,7 @@ TEST(HouseAdConsent, the_form_is_asked_once_and_the_answer_kept_beside_the_progr
     std::vector<std::string> heard;
     {
         HouseAdClient client([] { return 0.0; }, [] { return true; });
-        ASSERT_EQ(client.openConsentStore(dir.path(), log), "");
+        ASSERT_TRUE(client.openConsentStore(dir.path(), log).ok());
         EXPECT_FALSE(client.storedConsent());
         client.loadAndShowConsentFormIfRequired([&](const std::optional<AdError>& error) {
             heard.push_back(error ? error->message : "answered");
@@ -385,7 +385,7 @@ TEST(HouseAdConsent, the_form_is_asked_once_and_the_answer_kept_beside_the_progr
         EXPECT_FALSE(client.canRequestAds());
     }
     HouseAdClient next([] { return 0.0; }, [] { return true; });
-    ASSERT_EQ(next.openConsentStore(dir.path(), log), "");
+    ASSERT_TRUE(next.openConsentStore(dir.path(), log).ok());
     EXPECT_EQ(next.storedConsent(), ConsentAnswer::Declined);
     next.loadAndShowConsentFormIfRequired([&](const std::optional<AdError>&) { heard.push_back("asked again"); });
     EXPECT_FALSE(next.consentFormShowing()) << "answered once, never asked again";
@@ -407,13 +407,13 @@ TEST(HouseAdConsent, a_damaged_consent_file_is_set_aside_and_the_form_asked_agai
     dir.write(std::string(ConsentStore::fileName), "this is no database, only text long enough to be read");
     Log log;
     HouseAdClient client([] { return 0.0; }, [] { return true; });
-    ASSERT_EQ(client.openConsentStore(dir.path(), log), "");
+    ASSERT_TRUE(client.openConsentStore(dir.path(), log).ok());
     EXPECT_FALSE(client.storedConsent());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_THAT(log.lines()[0], ::testing::HasSubstr("damaged"));
     client.setStoredConsent(ConsentAnswer::Accepted);
     HouseAdClient next([] { return 0.0; }, [] { return true; });
-    ASSERT_EQ(next.openConsentStore(dir.path(), log), "");
+    ASSERT_TRUE(next.openConsentStore(dir.path(), log).ok());
     EXPECT_EQ(next.storedConsent(), ConsentAnswer::Accepted);
 }
 

@@ -1,7 +1,8 @@
-#include "engine/core/Statics.h"
+#include "engine/scene/Statics.h"
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/BuildContext.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/Paths.h"
@@ -39,50 +40,40 @@ void Statics::reset() {
     for (const ClassInfo* c : ClassRegistry::instance().withStatics()) {
         if (!launch.values.contains(c->name)) continue;
         BuildContext ctx;
-        ctx.assets = &engine().assets;
+        ctx.assets = &assets();
         // Launch values are plain: references at launch are null.
         readFields(visitStatics, const_cast<ClassInfo*>(c), launch.values[c->name], ctx, nullptr, c->name);
         ctx.resolve();
     }
 }
 
-json Statics::dump() const {
+json Statics::dump() {
     json out = json::object();
     for (const ClassInfo* c : ClassRegistry::instance().withStatics())
         out[c->name] = writeFields(visitStatics, const_cast<ClassInfo*>(c));
     return out;
 }
 
-bool Statics::set(std::string_view classDotField, const json& value, std::string& error) {
+Status Statics::set(std::string_view classDotField, const json& value) {
     std::size_t dot = classDotField.find('.');
-    if (dot == std::string_view::npos) {
-        error = "expected Class.field, got \"" + std::string(classDotField) + "\"";
-        return false;
-    }
+    if (dot == std::string_view::npos) return Status::invalid("expected Class.field, got \"" + std::string(classDotField) + "\"");
     std::string cls(classDotField.substr(0, dot)), field(classDotField.substr(dot + 1));
     const ClassInfo* info = ClassRegistry::instance().find(cls);
-    if (!info || !info->staticFields) {
-        error = "no class-wide fields of \"" + cls + "\"";
-        return false;
-    }
+    if (!info || !info->staticFields) return Status::missing("no class-wide fields of \"" + cls + "\"");
     json current = writeFields(visitStatics, const_cast<ClassInfo*>(info));
-    if (!current.contains(field)) {
-        error = "unknown class-wide field \"" + cls + "." + field + "\"";
-        return false;
-    }
+    if (!current.contains(field)) return Status::missing("unknown class-wide field \"" + cls + "." + field + "\"");
     try {
         BuildContext ctx;
-        ctx.assets = &engine().assets;
+        ctx.assets = &assets();
         // Objects kept across loads count too, as they do for the runner's `set`.
         for (Scene* s : engine().world.loadedScenes())
             ctx.sceneRoots.insert(ctx.sceneRoots.end(), s->roots().begin(), s->roots().end());
         readFields(visitStatics, const_cast<ClassInfo*>(info), json{{field, value}}, ctx, nullptr, cls);
         ctx.resolve();
     } catch (const LoadError& e) {
-        error = e.what();
-        return false;
+        return e.status();
     }
-    return true;
+    return {};
 }
 
 }  // namespace hound
