@@ -47,12 +47,6 @@ enum class Outcome { opened, damaged, failed };
 
 }  // namespace
 
-void SettingsStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-
-void SettingsStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
-
 // Opening is the edge where a file from outside is checked; everything after trusts it.
 class SettingsStore::Opener {
 public:

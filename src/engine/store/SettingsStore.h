@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Status.h"
+#include "engine/store/SqliteFile.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -69,14 +70,8 @@ public:
     std::vector<std::string> unsavedKeys() const;
 
 private:
-    struct DbCloser {
-        void operator()(sqlite3* db) const;
-    };
-    struct StatementFinalizer {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    using Db = std::unique_ptr<sqlite3, DbCloser>;
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+    using Db = SqliteFile::Db;
+    using Statement = SqliteFile::Statement;
 
     struct Value {
         int value;
