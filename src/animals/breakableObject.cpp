@@ -23,11 +23,11 @@ constexpr float kSpeedResolution = 1e-3f;
 
 void breakableObject::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("pieces", pieces);
+    v("pieces", pieces, required);
     v("destroyed", destroyed);
     v("breakVelocity", breakVelocity);
     v("breakSounds", breakSounds);
-    v("breakParticles", breakParticles);
+    v("breakParticles", breakParticles, required);
 }
 
 void breakableObject::Start() {

@@ -17,6 +17,7 @@
 #include "engine/services/Services.h"
 #include "engine/store/DataDir.h"
 #include "engine/ui/Ui.h"
+#include "frontend/SavedKeys.h"
 #include "game/GameClasses.h"
 
 namespace hound {
@@ -71,6 +72,8 @@ Game::~Game() {
 }
 
 std::string Game::prepare() {
+    // What fails first is the store's: no place to keep the progress.
+    prepareFailure_ = ExitStatus::NotSaved;
     std::filesystem::path dir;
     if (options_.dataDir) {
         dir = *options_.dataDir;
@@ -83,15 +86,24 @@ std::string Game::prepare() {
         dir = defaultDataDir();
     }
     SettingsStore::OpenResult opened = SettingsStore::open(dir, engine_->log);
-    if (!opened) return opened.error;
+    if (!opened) {
+        if (opened.kind == SettingsStore::OpenError::WrittenByNewer) prepareFailure_ = ExitStatus::NewerSave;
+        return opened.error;
+    }
+    declareSavedKeys(*opened.store);
     engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened.store)));
+    prepareFailure_ = ExitStatus::LoadError;
     // Built navigation meshes are kept beside the saved progress.
     engine_->system<Navigation>().setCacheDir(dir / "navmesh");
     if (std::string error = engine_->system<SceneManager>().loadProject(options_.assetsRoot); !error.empty())
         return error;
-    return engine_->system<Physics>().loadProject(options_.assetsRoot);
+    std::string error = engine_->system<Physics>().loadProject(options_.assetsRoot);
+    if (error.empty()) prepareFailure_ = ExitStatus::Ok;
+    return error;
 }
 
 std::string Game::startScene() { return engine_->system<SceneManager>().loadNow(options_.scene); }
+
+std::string Game::closeStore() { return engine_->hasStore() ? engine_->store().close() : std::string(); }
 
 }  // namespace hound

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <type_traits>
 
 #include "app/Dump.h"
 #include "app/Game.h"
@@ -54,8 +55,47 @@ template <class T>
 T number(const std::string& word, const char* what) {
     T v{};
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc{} || p != word.data() + word.size()) throw ScenarioError{std::string("expected ") + what + ", got \"" + word + "\""};
+    bool ok = ec == std::errc{} && p == word.data() + word.size();
+    // "nan" and "inf" read as numbers, but no command takes them.
+    if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);
+    if (!ok) throw ScenarioError{std::string("expected ") + what + ", got \"" + word + "\""};
     return v;
+}
+
+// The longest `wait`, in seconds of real time: some 11 days of play, far beyond any
+// scenario, and a frame count that stays exact.
+constexpr double kLongestWait = 1e6;
+// JSON values of `set`, `setstatic` and `call` nest at most this deep: no field of the
+// game nests deeper than a few levels, and a copy of a deeper value recurses as deep.
+constexpr int kDeepestValue = 32;
+
+int jsonDepth(const json& j) {
+    int deepest = 0;
+    std::vector<std::pair<const json*, int>> todo = {{&j, 1}};
+    while (!todo.empty()) {
+        auto [at, depth] = todo.back();
+        todo.pop_back();
+        deepest = std::max(deepest, depth);
+        if (at->is_structured())
+            for (const json& inner : *at) todo.emplace_back(&inner, depth + 1);
+    }
+    return deepest;
+}
+
+// Scenario text as a message shows it: control bytes and bytes outside ASCII as
+// \xNN, so that a stray escape sequence never reaches the terminal.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 bool boolWord(const std::string& w) {
@@ -96,11 +136,18 @@ std::pair<std::string, std::string> splitAddress(const std::string& rest, const 
 }
 
 json parseJsonValue(const std::string& text, const char* what) {
+    json value;
     try {
-        return json::parse(text);
-    } catch (const json::parse_error&) {
+        value = json::parse(text);
+    } catch (const json::out_of_range&) {
+        throw ScenarioError{std::string(what) + ": expected a number within double range, got " + text};
+    } catch (const json::exception&) {
         throw ScenarioError{std::string(what) + " is not JSON: " + text};
     }
+    if (jsonDepth(value) > kDeepestValue)
+        throw ScenarioError{std::string(what) + ": expected JSON nested at most " + std::to_string(kDeepestValue) +
+                            " deep, got " + std::to_string(jsonDepth(value)) + " levels"};
+    return value;
 }
 
 class Runner {
@@ -133,7 +180,7 @@ public:
                 }
             }
         } catch (const ScenarioError& e) {
-            std::cerr << "scenario:" << line_ << ": " << e.message << "\n";
+            std::cerr << "scenario:" << line_ << ": " << escaped(e.message) << "\n";
             return 2;
         } catch (const SceneLoadError& e) {
             std::cerr << e.message << "\n";
@@ -194,8 +241,9 @@ private:
             runFrames(n);
         } else if (v == "wait") {
             expectWords(w, 1, "wait SECONDS");
-            double s = number<double>(w[0], "seconds");
+            double s = number<double>(w[0], "seconds from 0 to 1000000");
             if (s < 0) throw ScenarioError{"wait: seconds must not be negative"};
+            if (s > kLongestWait) throw ScenarioError{"wait: expected seconds from 0 to 1000000, got \"" + w[0] + "\""};
             runFrames(static_cast<long long>(std::ceil(s / game_.options().frameTime - 1e-9)));
         } else if (v == "load") {
             expectWords(w, 1, "load NAME|INDEX");
@@ -314,6 +362,9 @@ private:
         // The enabled flag is written in scene data and shown in the dump like a field.
         if (field == "enabled" && comp != &comp->gameObject().transform()) {
             if (!value.is_boolean()) throw ScenarioError{"set enabled: expected true or false, got " + describeJson(value)};
+            // A component switched on must have what the loader checks of a running one.
+            if (std::optional<std::string> empty = emptyRequiredReference(*comp); empty && value.get<bool>())
+                throw ScenarioError{"set enabled: " + *empty};
             comp->setEnabled(value.get<bool>());
             return;
         }
@@ -389,7 +440,7 @@ std::optional<Scenario> Scenario::parse(const std::string& text, std::string& er
         std::size_t sp = line.find_first_of(" \t");
         ScenarioCommand c{n, line.substr(0, sp), sp == std::string::npos ? "" : trim(line.substr(sp))};
         if (std::find(std::begin(kVerbs), std::end(kVerbs), c.verb) == std::end(kVerbs)) {
-            error = "scenario:" + std::to_string(n) + ": unknown command \"" + c.verb + "\"";
+            error = "scenario:" + std::to_string(n) + ": unknown command \"" + escaped(c.verb) + "\"";
             return std::nullopt;
         }
         s.commands.push_back(std::move(c));

@@ -1,13 +1,47 @@
 // Hound: the game. `hound --headless` runs it without a window for tests,
 // replays and benchmarks (see docs/headless.md).
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "app/ExitStatus.h"
 #include "app/Game.h"
 #include "app/Scenario.h"
 #include "app/Windowed.h"
+
+namespace {
+
+// A headless frame lasts from a tenth of a millisecond, below which the clocks no
+// longer tell one frame from the next, to a minute.
+constexpr double kShortestFrame = 1e-4;
+constexpr double kLongestFrame = 60;
+// A screenshot is taken within a day of real time.
+constexpr double kLongestScreenshotWait = 86400;
+
+// A check of seconds given on the command line: a finite number from `min` to `max`,
+// named in the message with what was given.
+CLI::Validator secondsWithin(double min, double max) {
+    auto shown = [](double x) {
+        std::ostringstream out;
+        out << x;
+        return out.str();
+    };
+    std::string expected = "expected seconds from " + shown(min) + " to " + shown(max);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double seconds = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            bool ok = ec == std::errc{} && end == text.data() + text.size() && std::isfinite(seconds) &&
+                      seconds >= min && seconds <= max;
+            return ok ? std::string() : expected + ", got \"" + text + "\"";
+        },
+        "SECONDS");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace hound;
@@ -21,17 +55,18 @@ int main(int argc, char** argv) {
     cli.add_option("--dump", dumpFile, "where `dump` writes the state (default: stdout)");
     cli.add_option("--data-dir", dataDir, "directory of the saved progress");
     cli.add_option("--seed", options.seed, "seed of the random source");
-    cli.add_option("--frame-time", options.frameTime, "real seconds per frame (headless)")->check(CLI::PositiveNumber);
+    cli.add_option("--frame-time", options.frameTime, "real seconds per frame (headless)")
+        ->check(secondsWithin(kShortestFrame, kLongestFrame));
     WindowedOptions windowed;
     std::string screenshot;
     cli.add_option("--screenshot", screenshot, "write a PNG of the window at --after seconds, then quit");
     cli.add_option("--after", windowed.screenshotAfter, "seconds of real time before the screenshot")
-        ->check(CLI::NonNegativeNumber);
+        ->check(secondsWithin(0, kLongestScreenshotWait));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        int code = cli.exit(e);
-        return code == 0 ? 0 : 2;
+        // --help is a clean end; anything else is a usage error.
+        return cli.exit(e) == 0 ? code(ExitStatus::Ok) : code(ExitStatus::UsageError);
     }
     if (!dataDir.empty()) options.dataDir = dataDir;
     // A scene given as a file plays in the project it belongs to: the nearest folder
@@ -39,7 +74,8 @@ int main(int argc, char** argv) {
     if (std::filesystem::path scene(options.scene); scene.extension() == ".json") {
         for (std::filesystem::path dir = std::filesystem::absolute(scene).parent_path(); !dir.empty();
              dir = dir.parent_path()) {
-            if (std::filesystem::is_regular_file(dir / "project.json")) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(dir / "project.json", ec)) {
                 options.assetsRoot = dir;
                 break;
             }
@@ -55,10 +91,14 @@ int main(int argc, char** argv) {
 
     Scenario scenario;
     if (!scenarioFile.empty()) {
+        std::error_code ec;
         std::ifstream in(scenarioFile);
-        if (!in) {
-            std::cerr << "cannot read the scenario " << scenarioFile << "\n";
-            return 2;
+        if (!in || !std::filesystem::is_regular_file(scenarioFile, ec)) {
+            const char* found = std::filesystem::is_directory(scenarioFile, ec) ? "a directory"
+                                : std::filesystem::exists(scenarioFile, ec)     ? "a file it may not read"
+                                                                                : "nothing there";
+            std::cerr << "cannot read the scenario " << scenarioFile << ": expected a file, got " << found << "\n";
+            return code(ExitStatus::UsageError);
         }
         std::stringstream text;
         text << in.rdbuf();
@@ -66,7 +106,7 @@ int main(int argc, char** argv) {
         auto parsed = Scenario::parse(text.str(), error);
         if (!parsed) {
             std::cerr << error << "\n";
-            return 2;
+            return code(ExitStatus::UsageError);
         }
         scenario = std::move(*parsed);
     } else {
@@ -76,9 +116,16 @@ int main(int argc, char** argv) {
     Game game(options);
     if (std::string error = game.prepare(); !error.empty()) {
         std::cerr << error << "\n";
-        return 1;
+        return code(game.prepareFailure());
     }
     std::optional<std::filesystem::path> dump;
     if (!dumpFile.empty()) dump = dumpFile;
-    return runScenario(game, scenario, dump);
+    int status = runScenario(game, scenario, dump);
+    // The last save comes at the end of every run, whatever ended it: progress that
+    // could not be written is never a success.
+    if (std::string error = game.closeStore(); !error.empty()) {
+        std::cerr << error << "\n";
+        if (status == code(ExitStatus::Ok)) status = code(ExitStatus::NotSaved);
+    }
+    return status;
 }

@@ -5,8 +5,7 @@
 #include "dog/CrocodileController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "frontend/Menu.h"
-#include "frontend/PlayerPrefsKeys.h"
+#include "frontend/SavedKeys.h"
 #include "level/GraphicsControls.h"
 
 namespace hound {
@@ -23,13 +22,20 @@ void levelslection::staticFields(FieldVisitor& v) { v("instance", instance); }
 
 void levelslection::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("levelsIndex", levelsIndex);
-    v("PlayerPos", PlayerPos);
+    v("levelsIndex", levelsIndex, required);
+    v("PlayerPos", PlayerPos, required);
     v("player", player);
     v("endAnimCam", endAnimCam);
     v("startAnim", startAnim);
-    v("attackBtn", attackBtn);
-    v("spAttackBtn", spAttackBtn);
+    v("attackBtn", attackBtn, required);
+    v("spAttackBtn", spAttackBtn, required);
+}
+
+std::optional<FieldError> levelslection::checkFields() const {
+    if (PlayerPos.size() < levelsIndex.size())
+        return FieldError{"PlayerPos", "expected a start for each of the " + std::to_string(levelsIndex.size()) +
+                                           " levels, got " + std::to_string(PlayerPos.size())};
+    return std::nullopt;
 }
 
 void levelslection::methods(MethodRegistrar& r) { r("cameraanim", &levelslection::cameraanim); }
@@ -93,7 +99,7 @@ void levelslection::cameraanim() {
     // Set with the end camera, when the scene holds the level in play.
     if (startAnim) startAnim->gameObject().SetActive(false);
     GraphicsControls& hud = *GraphicsControls::instance;
-    hud.PlayerCam[static_cast<std::size_t>(Menu::DogsCounter)]->SetActive(true);
+    if (GameObject* camera = hud.dogCamera()) camera->SetActive(true);
     hud.instructionPanel->SetActive(true);
     hud.skip->SetActive(false);
     hud.playClick();

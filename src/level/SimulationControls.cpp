@@ -10,7 +10,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Image.h"
-#include "frontend/Menu.h"
 #include "frontend/levelslection.h"
 #include "level/FloatingHealthBars.h"
 #include "level/GraphicsControls.h"
@@ -64,9 +63,9 @@ void SimulationControls::staticFields(FieldVisitor& v) { v("instance", instance)
 
 void SimulationControls::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("RayCastObject", RayCastObject);
-    v("EnergyBar", EnergyBar);
-    v("Hunger", Hunger);
+    v("RayCastObject", RayCastObject, required);
+    v("EnergyBar", EnergyBar, required);
+    v("Hunger", Hunger, required);
     v("WolfCounter", WolfCounter);
     v("StagCounter", StagCounter);
     v("FoxCounter", FoxCounter);
@@ -94,9 +93,9 @@ void SimulationControls::fields(FieldVisitor& v) {
     v("inRange", inRange);
     v("animcount", animcount);
     v("hit", hit);
-    v("SPAttackParticles", SPAttackParticles);
-    v("Winsnd", Winsnd);
-    v("spsnd", spsnd);
+    v("SPAttackParticles", SPAttackParticles, required);
+    v("Winsnd", Winsnd, required);
+    v("spsnd", spsnd, required);
     v("viewcamera", viewcamera);
     v("SPVFX", SPVFX);
 }
@@ -217,7 +216,7 @@ Routine SimulationControls::justWait() {
     GraphicsControls& hud = *GraphicsControls::instance;
     for (const Ref<GameObject>& shown : hud.hideObjects) {
         shown->SetActive(false);
-        hud.PlayerCam[static_cast<std::size_t>(Menu::DogsCounter)]->SetActive(false);
+        if (GameObject* camera = hud.dogCamera()) camera->SetActive(false);
     }
     CrocodileController::instance->hideControlsPlayer();
     // The HUD turns the flag into the cleared panel.

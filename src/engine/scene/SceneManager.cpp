@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
 
@@ -83,13 +84,18 @@ bool SceneManager::locate(std::string_view what, std::string& name, std::filesys
             return true;
         }
     std::filesystem::path f(what);
-    if (f.extension() == ".json" && std::filesystem::is_regular_file(f)) {
+    std::error_code fsError;
+    if (f.extension() == ".json" && std::filesystem::is_regular_file(f, fsError)) {
         name = f.stem().string();
         file = f;
         index = -1;
         for (std::size_t i = 0; i < buildList_.size(); ++i)
-            if (std::filesystem::equivalent(assetsRoot_ / buildList_[i].path, f)) index = static_cast<int>(i);
+            if (std::filesystem::equivalent(assetsRoot_ / buildList_[i].path, f, fsError)) index = static_cast<int>(i);
         return true;
+    }
+    if (std::string why = pathTooLong(what); !why.empty()) {
+        error = "unknown scene: " + why;
+        return false;
     }
     error = "unknown scene \"" + std::string(what) + "\" (not a build index, a build-list name or a scene file)";
     return false;
@@ -112,6 +118,7 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stageAll(const std::string& 
     for (const json& o : data["objects"]) staged->roots.push_back(&staged->builder->build(o, nullptr, nullptr, ""));
     staged->ctx.sceneRoots = staged->roots;
     staged->ctx.resolve();
+    staged->builder->checkRequiredReferences();
     validateTemplates(staged->ctx);
     return staged;
 }
