@@ -82,18 +82,26 @@ int jsonDepth(const json& j) {
     return deepest;
 }
 
-// Scenario text as a message shows it: control bytes and bytes outside ASCII as
-// \xNN, so that a stray escape sequence never reaches the terminal.
+// Scenario text as a message shows it: control bytes, and bytes that are not UTF-8,
+// as \xNN, so that a stray escape sequence never reaches the terminal.
 std::string escaped(const std::string& text) {
     std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // The length of the UTF-8 sequence that starts here, 0 when none does.
+        std::size_t length = c >= 0x20 && c < 0x7f ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
+                           : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        for (std::size_t k = 1; k < length; ++k)
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
+        if (length > 0) {
+            out.append(text, i, length);
+            i += length;
+            continue;
         }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += hex;
+        ++i;
     }
     return out;
 }

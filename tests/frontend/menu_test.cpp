@@ -117,6 +117,27 @@ TEST(MenuLevelLocks, show_the_unlocked_levels_and_mark_the_newest) {
     }
 }
 
+TEST(MenuLevelLocks, a_saved_value_beyond_its_range_is_read_as_the_nearest_with_one_warning_on_stderr) {
+    struct Case {
+        const char* stored;
+        const char* warning;
+        int unlocked;         // levels 1..unlocked open
+        const char* balance;  // as the menu shows it
+    };
+    for (Case c : {Case{"store levelIndex 99", "\"levelIndex\" is 99, outside 1 to 15: read as 15", 15, "0"},
+                   Case{"store levelIndex -3", "\"levelIndex\" is -3, outside 1 to 15: read as 1", 1, "0"},
+                   Case{"store Coins -40", "\"Coins\" is -40, outside 0 to 2147483647: read as 0", 1, "0"}}) {
+        RunResult r = runHound(std::string(c.stored) + "\nframes 2\ndump\n", {"--scene", "Menu"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, std::string("warning: saved ") + c.warning + "\n");
+        for (int n = 1; n <= 15; ++n) {
+            const std::string entry = "Canvas/LevelSelection/Grid/Level " + std::to_string(n);
+            EXPECT_EQ(object(*r.dump, entry + "/Lock")["activeSelf"], n > c.unlocked) << c.stored << " level " << n;
+        }
+        EXPECT_THAT(balances(*r.dump), ::testing::Each(std::string(c.balance))) << c.stored;
+    }
+}
+
 TEST(MenuLevelLocks, a_touch_on_a_locked_level_lands_on_its_lock_and_starts_nothing) {
     struct Case {
         int unlocked;  // "levelIndex"

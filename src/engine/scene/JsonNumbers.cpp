@@ -1,5 +1,6 @@
 #include "engine/scene/JsonNumbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,7 +36,14 @@ std::optional<float> floatFromJson(const json& j) {
     return static_cast<float>(d);
 }
 
-std::string foundJson(const json& j) { return j.is_number() ? j.dump() : describeJson(j); }
+std::string foundJson(const json& j) {
+    if (!j.is_number_float()) return j.is_number() ? j.dump() : describeJson(j);
+    // The shortest form that reads back the same: "1e+23", where the parser's own
+    // seventeen digits would say 9.999999999999999e+22.
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, j.get<double>());
+    return std::string(text, end);
+}
 
 std::string notAnInt(const json& j) {
     return "expected an integer from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
