@@ -12,14 +12,14 @@ to keep (a chain of 20,000 nodes, objects nested 100,000 deep) are made by the
 tests themselves.
 
 models/
-  accessor_offset_wraps.glb  an accessor whose byteOffset is 2^64 - 4: offset plus
-                             length wraps round to 8 bytes
-  view_offset_wraps.glb      a buffer view at 2^64 - 8, 16 bytes long: its end wraps to 8
+  accessor_offset_wraps.glb  a triangle whose positions' accessor starts 2^64 - 4 bytes
+                             into its view: offset plus length wraps round to 32 bytes
+  view_offset_wraps.glb      a triangle whose buffer view starts at 2^64 - 8 and is 44
+                             bytes long: its end wraps round to 36, the buffer's size
   count_beyond_limit.glb     an accessor of 10^12 elements and no buffer view
   nan_key_time.glb           a clip whose second key time is not a number
-  buffer_outside.glb         a buffer in a file outside the assets folder
-  image_outside.glb          an image in a file outside the assets folder
-  image_too_large.glb        a PNG whose header claims 16384 x 16384 pixels (1 GB decoded)
+  buffer_outside.glb         a buffer in a system file, by its absolute path
+  image_outside.glb          an image in a file beside the assets folder, by ".."
   image_view_past_buffer.glb an image in a buffer view that runs past its buffer
   json_too_deep.glb          "extras" nested 100 deep
 sounds/
@@ -68,7 +68,7 @@ ASSET = {"version": "2.0", "generator": "hound make_damaged_fixtures"}
 
 
 def rock(accessors, views, byte_length, binary):
-    """A mesh "Rock" whose positions are accessor 0."""
+    """A mesh "Rock" of one triangle whose positions are accessor 0."""
     return glb({"asset": ASSET, "buffers": [{"byteLength": byte_length}], "bufferViews": views,
                 "accessors": accessors,
                 "meshes": [{"name": "Rock", "primitives": [{"attributes": {"POSITION": 0}}]}],
@@ -93,15 +93,15 @@ def with_image(image, views=(), binary=b""):
 
 def models():
     out = {}
-    one_vertex = floats(0, 0, 0)
+    triangle = floats(0, 0, 0, 1, 0, 0, 0, 1, 0)
     out["accessor_offset_wraps.glb"] = rock(
-        [{"bufferView": 0, "byteOffset": WRAP - 4, "componentType": FLOAT, "count": 1, "type": "VEC3"}],
-        [{"buffer": 0, "byteLength": 12}], 12, one_vertex)
+        [{"bufferView": 0, "byteOffset": WRAP - 4, "componentType": FLOAT, "count": 3, "type": "VEC3"}],
+        [{"buffer": 0, "byteLength": 36}], 36, triangle)
     out["view_offset_wraps.glb"] = rock(
-        [{"bufferView": 0, "componentType": FLOAT, "count": 1, "type": "VEC3"}],
-        [{"buffer": 0, "byteOffset": WRAP - 8, "byteLength": 16}], 12, one_vertex)
+        [{"bufferView": 0, "componentType": FLOAT, "count": 3, "type": "VEC3"}],
+        [{"buffer": 0, "byteOffset": WRAP - 8, "byteLength": 44}], 36, triangle)
     out["count_beyond_limit.glb"] = rock(
-        [{"componentType": FLOAT, "count": 10 ** 12, "type": "VEC3"}], [], 12, one_vertex)
+        [{"componentType": FLOAT, "count": 10 ** 12, "type": "VEC3"}], [], 36, triangle)
 
     times = floats(0, float("nan"), 1)
     values = floats(0, 0, 0, 0, 1, 0, 0, 2, 0)
@@ -115,18 +115,14 @@ def models():
         "animations": [{"name": "run", "samplers": [{"input": 0, "output": 1}],
                         "channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}]}]}, times + values)
 
-    # A file of the fixtures beside this project: there, but outside its assets folder.
-    outside = "../../runner/Yard.json"
     out["buffer_outside.glb"] = glb({
-        "asset": ASSET, "buffers": [{"uri": outside, "byteLength": 12}],
+        "asset": ASSET, "buffers": [{"uri": "/etc/passwd", "byteLength": 12}],
         "bufferViews": [{"buffer": 0, "byteLength": 12}],
         "accessors": [{"bufferView": 0, "componentType": FLOAT, "count": 1, "type": "VEC3"}],
         "meshes": [{"name": "Rock", "primitives": [{"attributes": {"POSITION": 0}}]}]})
-    out["image_outside.glb"] = with_image({"uri": outside})
+    # A file of the fixtures beside this project: there, but outside its assets folder.
+    out["image_outside.glb"] = with_image({"uri": "../../runner/Yard.json"})
 
-    big = png_header(16384, 16384)
-    out["image_too_large.glb"] = with_image({"bufferView": 0, "mimeType": "image/png"},
-                                            [{"buffer": 0, "byteLength": len(big)}], big)
     small = png_header(2, 2)
     out["image_view_past_buffer.glb"] = with_image({"bufferView": 0, "mimeType": "image/png"},
                                                    [{"buffer": 0, "byteOffset": 16, "byteLength": len(small)}], small)

@@ -35,7 +35,9 @@ Ended shell(const TempDir& dir, const std::string& command) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(err)};
 }
 
-const std::string kWindowed = "env -u DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ";
+// The windowed game with no screen; a game that failed to stop would play on, so the
+// run has half a minute to end.
+const std::string kWindowed = "env -u DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null timeout 30 ";
 
 std::string yard() { return (fixturesDir() / "runner" / "Yard.json").string(); }
 

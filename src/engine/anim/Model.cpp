@@ -40,8 +40,7 @@ std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; 
 // What a model may hold. Models of the game hold some thousands of vertices and a few
 // dozen bones; the limits stop a damaged or hostile file long before it could make
 // the loader allocate without bound or recurse off the stack.
-constexpr std::size_t kMaxElements = std::size_t{1} << 24;  // per accessor
-constexpr int kMaxImageSide = 4096;                         // pixels
+constexpr std::size_t kMaxValues = std::size_t{1} << 24;    // numbers per accessor: 64 MB of floats
 constexpr int kMaxNodeDepth = 100;                          // nodes nested in nodes
 constexpr int kMaxJsonDepth = 64;                           // arrays and objects nested in the JSON chunk
 constexpr std::uintmax_t kMaxExternalFile = std::uintmax_t{256} << 20;  // bytes of a buffer or image file
@@ -140,17 +139,18 @@ private:
     };
 
     // Checks, before anything is allocated or read, that the accessor holds at most
-    // kMaxElements and that every byte it reads lies inside its buffer view and the
-    // view inside its buffer. The sums are checked for overflow: offsets near 2^64
+    // kMaxValues numbers and that every byte it reads lies inside its buffer view and
+    // the view inside its buffer. The sums are checked for overflow: offsets near 2^64
     // would otherwise wrap round into a bound that passes.
     Span checkedSpan(const tg::Accessor& a, const std::string& where) const {
-        if (a.count > kMaxElements)
-            fail(where, "the accessor holds " + std::to_string(a.count) + " elements; a model's accessors hold at most " +
-                            std::to_string(kMaxElements));
         Span span;
         span.componentSize = tg::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
         span.components = tg::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
         if (span.componentSize <= 0 || span.components <= 0) fail(where, "unknown component type");
+        std::size_t values = 0;
+        if (__builtin_mul_overflow(a.count, static_cast<std::size_t>(span.components), &values) || values > kMaxValues)
+            fail(where, "the accessor holds " + std::to_string(a.count) + " elements of " + std::to_string(span.components) +
+                            " numbers; a model's accessors hold at most " + std::to_string(kMaxValues) + " numbers");
         if (a.bufferView < 0) return span;
         if (a.bufferView >= static_cast<int>(gltf_.bufferViews.size())) fail(where, "no buffer view " + std::to_string(a.bufferView));
         const tg::BufferView& view = gltf_.bufferViews[static_cast<std::size_t>(a.bufferView)];
@@ -594,26 +594,33 @@ int jsonChunkDepth(std::span<const std::uint8_t> bytes) {
 struct Outside {
     std::filesystem::path dir;   // the model's folder, absolute
     std::filesystem::path root;  // the assets folder; empty: no file at all
-    std::string refused;         // the first path refused, as the model gave it
+    std::string refused;         // the first file refused, as the model named it
 };
 
-bool inside(const std::string& path, Outside& files, bool note) {
+// Whether `path`, as tinygltf joined it to the model's folder, names a file inside
+// the assets folder; a refused one is noted once, as the model gave it.
+bool inside(const std::string& path, Outside& files) {
     namespace fs = std::filesystem;
+    // tinygltf tries the model's folder, then the working directory: only the first is ours.
+    const std::string folder = files.dir.string() + "/";
+    if (files.root.empty() || !path.starts_with(folder)) return false;
+    const std::string uri = path.substr(folder.size());
+    // An absolute path (/etc/passwd) names a file of the system, wherever the model lies.
     std::error_code ec;
-    // tinygltf tries the model's folder, then the working directory ("./..."): only
-    // the first is ours to look at.
-    if (files.root.empty() || !fs::path(path).is_absolute()) return false;
-    const fs::path real = fs::weakly_canonical(path, ec);
-    const fs::path root = ec ? fs::path() : fs::weakly_canonical(files.root, ec);
-    const fs::path rel = ec ? fs::path() : real.lexically_relative(root);
-    const bool ok = !rel.empty() && *rel.begin() != "..";
-    if (!ok && note && files.refused.empty()) files.refused = fs::path(path).lexically_relative(files.dir).string();
+    bool ok = !fs::path(uri).is_absolute();
+    if (ok) {
+        const fs::path real = fs::weakly_canonical(path, ec);
+        const fs::path root = ec ? fs::path() : fs::weakly_canonical(files.root, ec);
+        const fs::path rel = ec ? fs::path() : real.lexically_relative(root);
+        ok = !rel.empty() && *rel.begin() != "..";
+    }
+    if (!ok && files.refused.empty()) files.refused = uri;
     return ok;
 }
 
 bool fileInside(const std::string& path, void* user) {
     std::error_code ec;
-    return inside(path, *static_cast<Outside*>(user), true) && std::filesystem::is_regular_file(path, ec);
+    return inside(path, *static_cast<Outside*>(user)) && std::filesystem::is_regular_file(path, ec);
 }
 
 std::string pathAsGiven(const std::string& path, void*) { return path; }
@@ -621,7 +628,7 @@ std::string pathAsGiven(const std::string& path, void*) { return path; }
 bool readInside(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!inside(path, *static_cast<Outside*>(user), true) || ec || size > kMaxExternalFile) {
+    if (!inside(path, *static_cast<Outside*>(user)) || ec || size > kMaxExternalFile) {
         if (err) *err = "not read";
         return false;
     }
@@ -632,9 +639,8 @@ bool readInside(std::vector<unsigned char>* out, std::string* err, const std::st
 
 bool writeNothing(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
 
-// Images are decoded to 8-bit RGBA, after their size is known to be within
-// kMaxImageSide and, for an image in a buffer view, its bytes inside the buffer
-// (tinygltf hands the view over without looking).
+// Images are decoded to 8-bit RGBA; an image in a buffer view only once its bytes
+// are known to lie inside the buffer (tinygltf hands the view over without looking).
 struct ImageContext {
     const tg::Model* gltf;
     std::string refused;  // why an image was not decoded
@@ -657,10 +663,6 @@ bool decodeImage(tg::Image* image, int index, std::string* err, std::string*, in
             return refuse("its buffer view reaches past the end of its buffer");
     }
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes, size, &w, &h, &channels)) return refuse("could not be decoded");
-    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide)
-        return refuse(std::to_string(w) + " × " + std::to_string(h) + " pixels; a model's images are at most " +
-                      std::to_string(kMaxImageSide) + " × " + std::to_string(kMaxImageSide));
     stbi_uc* pixels = stbi_load_from_memory(bytes, size, &w, &h, &channels, 4);
     if (!pixels) return refuse("could not be decoded");
     image->width = w;

@@ -83,9 +83,8 @@ public:
     // Reads a .glb; throws LoadError naming `shownName` and what is wrong. A buffer or
     // an image kept in a file of its own is read from `dir` (the model's folder) and
     // must lie inside `root`, the assets folder; with no root the model must hold all
-    // its data. Limits (a load error beyond them): 2^24 elements per accessor, images
-    // of 4096 × 4096 pixels, nodes nested 100 deep, JSON nested 64 deep, 256 MB per
-    // file of its own.
+    // its data. Limits (a load error beyond them): 2^24 numbers per accessor, nodes
+    // nested 100 deep, JSON nested 64 deep, 256 MB per file of its own.
     static std::unique_ptr<Model> load(const std::filesystem::path& file, std::string_view shownName,
                                        const std::filesystem::path& root);
     static std::unique_ptr<Model> parse(std::span<const std::uint8_t> bytes, std::string_view shownName,

@@ -55,8 +55,7 @@ std::string noRoom(const fs::path& dir, int systemError) {
     if (disk.f_favail == 0)
         return "no room in " + dir.string() + ": its disk has no free file entries (inodes) left";
     const unsigned long long bytes = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
-    return "no room in " + dir.string() + ": its disk is full (" + std::to_string(bytes) +
-           " bytes free)";
+    return "no room in " + dir.string() + ": its disk is full (" + std::to_string(bytes) + " bytes free)";
 }
 
 bool isFull(sqlite3* db, int rc) {
