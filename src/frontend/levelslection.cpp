@@ -5,6 +5,7 @@
 #include "dog/CrocodileController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "frontend/Menu.h"
 #include "frontend/SavedKeys.h"
 #include "level/GraphicsControls.h"
 
@@ -29,13 +30,6 @@ void levelslection::fields(FieldVisitor& v) {
     v("startAnim", startAnim);
     v("attackBtn", attackBtn, required);
     v("spAttackBtn", spAttackBtn, required);
-}
-
-std::optional<FieldError> levelslection::checkFields() const {
-    if (PlayerPos.size() < levelsIndex.size())
-        return FieldError{"PlayerPos", "expected a start for each of the " + std::to_string(levelsIndex.size()) +
-                                           " levels, got " + std::to_string(PlayerPos.size())};
-    return std::nullopt;
 }
 
 void levelslection::methods(MethodRegistrar& r) { r("cameraanim", &levelslection::cameraanim); }
@@ -99,7 +93,7 @@ void levelslection::cameraanim() {
     // Set with the end camera, when the scene holds the level in play.
     if (startAnim) startAnim->gameObject().SetActive(false);
     GraphicsControls& hud = *GraphicsControls::instance;
-    if (GameObject* camera = hud.dogCamera()) camera->SetActive(true);
+    hud.PlayerCam[static_cast<std::size_t>(Menu::DogsCounter)]->SetActive(true);
     hud.instructionPanel->SetActive(true);
     hud.skip->SetActive(false);
     hud.playClick();

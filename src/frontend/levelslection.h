@@ -24,7 +24,6 @@ public:
     Ref<GameObject> spAttackBtn;
 
     void fields(FieldVisitor& v) override;
-    std::optional<FieldError> checkFields() const override;
     static void methods(MethodRegistrar& r);
 
     void Awake() override;

@@ -142,8 +142,7 @@ void GraphicsControls::Awake() {
 
 Routine GraphicsControls::resetConstraints() {
     co_await WaitForSecondsRealtime{1};
-    // A scene without the chosen dog has none to let go.
-    if (currentDog) currentDog->GetComponent<Rigidbody>()->isKinematic = false;
+    Dogs[static_cast<std::size_t>(d)]->GetComponent<Rigidbody>()->isKinematic = false;
 }
 
 void GraphicsControls::Start() {
@@ -275,11 +274,6 @@ void GraphicsControls::cutcamesc() {
 }
 
 // --- the end panels ----------------------------------------------------------------------
-
-GameObject* GraphicsControls::dogCamera() const {
-    const auto dog = static_cast<std::size_t>(Menu::DogsCounter);
-    return dog < PlayerCam.size() ? PlayerCam[dog].get() : nullptr;
-}
 
 bool GraphicsControls::levelEnded() const { return eventsent || levelslection::levelOver(); }
 

@@ -78,9 +78,6 @@ public:
     // The HUD's click, when the scene gives it one.
     void playClick();
 
-    // The follow camera of the dog chosen in the menu; null when the scene has none for it.
-    GameObject* dogCamera() const;
-
     // The level has ended: an end panel is up (until a continue takes it down), or
     // the cleared sequence's end-of-level camera runs.
     bool levelEnded() const;

@@ -10,6 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Image.h"
+#include "frontend/Menu.h"
 #include "frontend/levelslection.h"
 #include "level/FloatingHealthBars.h"
 #include "level/GraphicsControls.h"
@@ -216,7 +217,7 @@ Routine SimulationControls::justWait() {
     GraphicsControls& hud = *GraphicsControls::instance;
     for (const Ref<GameObject>& shown : hud.hideObjects) {
         shown->SetActive(false);
-        if (GameObject* camera = hud.dogCamera()) camera->SetActive(false);
+        hud.PlayerCam[static_cast<std::size_t>(Menu::DogsCounter)]->SetActive(false);
     }
     CrocodileController::instance->hideControlsPlayer();
     // The HUD turns the flag into the cleared panel.

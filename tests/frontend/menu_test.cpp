@@ -352,6 +352,33 @@ TEST(MenuLinks, a_menu_scene_with_a_foreign_link_does_not_load_and_names_the_fie
     }
 }
 
+TEST(MenuLevelLocks, a_menu_scene_short_of_a_panel_a_level_or_a_dog_does_not_load_and_names_the_list) {
+    // The menu reads these lists by panel, by the saved level and by the dog chosen.
+    const std::pair<const char*, const char*> lists[] = {{"MenuComponents", "expected 8 panels, got 7"},
+                                                         {"Levels", "expected 15 level entries, got 14"},
+                                                         {"LockLevels", "expected 15 level locks, got 14"},
+                                                         {"Dogs", "expected 4 dog models, got 3"}};
+    TempDir dir;
+    for (auto [field, message] : lists) {
+        std::ifstream in(std::string(HOUND_SOURCE_DIR) + "/assets/scenes/Menu.json");
+        json scene = json::parse(in);
+        for (json& o : scene["objects"])
+            if (o["name"] == "MenuManager")
+                for (json& c : o["components"])
+                    if (c["type"] == "Menu") c[field].erase(c[field].size() - 1);
+        const fs::path file = dir.write("Menu.json", scene.dump());
+        RunResult r = runHound("store levelIndex 15\nframes 1\n", {"--scene", file.string()});
+        EXPECT_EQ(r.exitCode, 1) << field;
+        EXPECT_THAT(r.err, HasSubstr(std::string("component \"Menu\" field \"") + field + "\": " + message));
+    }
+}
+
+TEST(MenuLevelLocks, the_level_arrows_without_a_play_button_to_hide_change_nothing) {
+    // The menu scene gives no LevelPlayButton: it may be left empty.
+    json d = runMenu("frames 1\ncall MenuManager:Menu.LevelLeftButton\ncall MenuManager:Menu.LevelRightButton\nframes 1");
+    EXPECT_EQ(panelsShown(d), std::vector<int>{0});
+}
+
 TEST(MenuExit, the_dialog_brings_the_rectangle_banner_half_a_second_later_and_yes_quits) {
     Snapshots shots;
     RunResult r = runHound("frames 1\npress Canvas/MainPanel/Exit\nframes 1\n" + shots.at("open") + "\nwait 0.6\n" +
