@@ -25,6 +25,7 @@ models/
 sounds/
   claims_4gb.wav             144 bytes whose data chunk claims 4 GB
 scenes/                      one per model and sound above, and:
+  Yard.json                  a whole scene, in play while the damaged ones fail to load
   BeyondDouble.json          a position of 1e400
   BeyondSingle.json          a float field of 1e300
   IntBeyond64Bits.json       an int field of 18446744073709551615

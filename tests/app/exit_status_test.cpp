@@ -63,7 +63,7 @@ TEST(SavedProgress, written_by_a_newer_version_stops_the_game_with_status_5_and_
     EXPECT_FALSE(headless.dump) << "the game did not start";
 
     Ended windowed = shell(dir, kWindowed + HOUND_BINARY + " --scene " + yard() + " --data-dir " + data.string());
-    EXPECT_EQ(windowed.status, 5);
+    EXPECT_EQ(windowed.status, 5) << windowed.err;
     EXPECT_THAT(windowed.err, HasSubstr(message));
 
     EXPECT_EQ(readFile(data / "settings.sqlite"), before);
