@@ -84,10 +84,10 @@ void BM_AnimationStage(benchmark::State& state) {
     RunOptions options;
     options.assetsRoot = assets.root;
     Game game(options);
-    if (!game.prepare().empty()) return state.SkipWithError("cannot start");
+    if (!game.prepare()) return state.SkipWithError("cannot start");
     Engine& e = game.engine();
-    if (std::string error = e.system<SceneManager>().loadNow(assets.scene.string()); !error.empty())
-        return state.SkipWithError(error.c_str());
+    if (Status loaded = e.system<SceneManager>().loadNow(assets.scene.string()); !loaded)
+        return state.SkipWithError(loaded.message().c_str());
     std::vector<Animator*> herd;
     for (GameObject* root : e.world.activeScene()->roots()) herd.push_back(root->GetComponent<Animator>());
     long long frame = 0;
@@ -118,9 +118,9 @@ void BM_SkinningPalettes(benchmark::State& state) {
     RunOptions options;
     options.assetsRoot = assets.root;
     Game game(options);
-    if (!game.prepare().empty()) return state.SkipWithError("cannot start");
+    if (!game.prepare()) return state.SkipWithError("cannot start");
     Engine& e = game.engine();
-    if (!e.system<SceneManager>().loadNow(assets.scene.string()).empty()) return state.SkipWithError("cannot load");
+    if (!e.system<SceneManager>().loadNow(assets.scene.string())) return state.SkipWithError("cannot load");
     std::vector<Animator*> herd;
     std::vector<ModelInstance*> models;
     for (GameObject* root : e.world.activeScene()->roots()) {

@@ -1,9 +1,14 @@
 // The chase: N animals on rigid bodies, steered by a navigation crowd toward a dog
 // that circles the field, each casting a line-of-sight ray at the dog every physics
-// step. The same work runs through our engine's scene objects and components, or
-// with --raw on Bullet and DetourCrowd alone, and prints one line of figures:
-//   build/bench/chase --n N [--raw] [--layout FILE]
-// Targets: the engine at most 1.3 × raw at every N; 1,000 animals in 3 ms a frame.
+// step. The same work runs through our engine's scene objects and components; with
+// --raw on Bullet and DetourCrowd alone, as they come; or with --raw-same on Bullet
+// and DetourCrowd alone with every algorithm the engine puts in place of Bullet's
+// (the sweep-and-prune broadphase, the per-layer ray index with exact rays at
+// spheres, capsules and boxes, the capsule-box contacts, no contacts gathered where
+// nothing listens). It prints one line of figures:
+//   build/bench/chase --n N [--raw | --raw-same] [--layout FILE]
+// Targets: the engine at most 1.0 × raw and 1.05 × raw-same at every N (the engine's
+// layer over the same algorithms costs nothing); 1,000 animals in 3 ms a frame.
 #include <CLI/CLI.hpp>
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -19,72 +24,26 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
-#include "engine/core/Registration.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/Broadphase.h"
+#include "engine/physics/CapsuleBoxAlgorithm.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/scene/Field.h"
+#include "engine/physics/RayIndex.h"
+#include "engine/physics/ShapeRays.h"
 #include "engine/scene/SceneManager.h"
+#include "support/ChaseWorkload.h"
 
 namespace {
 
+using namespace hound::chase;
 using Clock = std::chrono::steady_clock;
 const Clock::time_point g_processStart = Clock::now();
 
-// --- the workload, as the layout file gives it ---------------------------------------
-
-struct Layout {
-    struct Box {
-        float cx, cz, hx, hz;
-    };
-    struct Spawn {
-        float x, z;
-    };
-    std::vector<Box> boxes;
-    std::vector<Spawn> spawns;
-};
-
-Layout readLayout(const std::string& file) {
-    Layout l;
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read the layout " + file);
-    std::string line;
-    auto value = [](const std::string& s, const char* key) {
-        std::size_t at = s.find(std::string(key) + "=");
-        return std::stof(s.substr(at + std::char_traits<char>::length(key) + 1));
-    };
-    while (std::getline(in, line)) {
-        if (line.rfind("obstacle ", 0) == 0)
-            l.boxes.push_back({value(line, "cx"), value(line, "cz"), value(line, "hx"), value(line, "hz")});
-        else if (line.rfind("spawn ", 0) == 0)
-            l.spawns.push_back({value(line, "x"), value(line, "z")});
-    }
-    return l;
-}
-
-constexpr double kStep = 0.02;          // s, one physics step
-constexpr double kFrame = 1.0 / 60;     // s of game time a frame
 constexpr int kWarmUp = 120, kMeasured = 1200;
-constexpr float kAnimalMass = 50, kDamping = 0.1f, kGravity = 9.8f;
-constexpr float kAgentSpeed = 3, kAgentAcceleration = 8;
-constexpr float kRayLength = 30;
-constexpr int kReplanSpread = 25;  // steps: every animal replans every 0.5 s
-
-// Where the dog stands at the start of step k: 6 m/s round a 40 m circle.
-struct DogPose {
-    float x, z, yaw;  // yaw in radians
-};
-DogPose dogAt(std::uint64_t k) {
-    double t = kStep * static_cast<double>(k);
-    return {static_cast<float>(40 * std::cos(0.15 * t)), static_cast<float>(40 * std::sin(0.15 * t)),
-            static_cast<float>(-0.15 * t)};
-}
 
 // Steps due by the end of frame f, as the engine's clock counts them.
 std::uint64_t stepsDue(int frame) {
@@ -137,107 +96,12 @@ void print(const char* mode, int n, Figures& f) {
 namespace hound {
 namespace {
 
-// The dog: a kinematic capsule moved round its circle at the start of every step.
-class ChaseDog final : public Behaviour {
-public:
-    Vec3 position{40, 1, 0};  // where it stands this step
-    int losHits = 0;
-    void fields(FieldVisitor& v) override { v("losHits", losHits); }
-    void Awake() override { body_ = GetComponent<Rigidbody>(); }
-    void FixedUpdate() override {
-        DogPose p = dogAt(engine().time.fixedStepCount());
-        position = Vec3(p.x, 1, p.z);
-        body_->MovePosition(position);
-        body_->MoveRotation(Quat(std::cos(p.yaw / 2), 0, std::sin(p.yaw / 2), 0));
-    }
-
-private:
-    Ref<Rigidbody> body_;
-};
-
-// An animal: replans toward the dog in its turn, and looks for it along a ray.
-class ChaseAnimal final : public Behaviour {
-public:
-    int index = 0;
-    Ref<ChaseDog> dog;
-    void fields(FieldVisitor& v) override {
-        v("index", index);
-        v("dog", dog);
-    }
-    void Awake() override {
-        agent_ = GetComponent<NavMeshAgent>();
-        mask_ = engine().layers.GetMask({"World", "Dog"});
-    }
-    void FixedUpdate() override {
-        ChaseDog& d = *dog;
-        std::uint64_t k = engine().time.fixedStepCount();
-        if (static_cast<std::uint64_t>(index) % kReplanSpread == k % kReplanSpread) agent_->SetDestination(d.position);
-        Vec3 from = transform().position();
-        RaycastHit hit;
-        if (Physics::Raycast(from, d.position - from, hit, kRayLength, mask_) && hit.gameObject() == &d.gameObject())
-            ++d.losHits;
-    }
-
-private:
-    Ref<NavMeshAgent> agent_;
-    unsigned mask_ = 0;
-};
-
-std::string number(float f) {
-    std::ostringstream o;
-    o.precision(9);
-    o << f;
-    return o.str();
-}
-
-// The chase as scene data: the field (a navigation area of ground and boxes), the
-// dog and the animals.
-std::string chaseScene(const Layout& l, int n) {
-    std::ostringstream s;
-    s << R"({"objects": [{"name": "Field", "components": [{"type": "NavMeshSurface", "layerMask": ["World"],
-        "cellSize": 0.3, "cellHeight": 0.2, "agentMaxSlope": 45, "agentHeight": 2, "agentMaxClimb": 0.4, "agentRadius": 0.6,
-        "maxEdgeLength": 12, "maxSimplificationError": 1.3, "minRegionArea": 64, "mergeRegionArea": 400,
-        "maxVerticesPerPolygon": 6, "detailSampleDistance": 1.8, "detailSampleMaxError": 0.2, "partitioning": "Watershed",
-        "maxAgents": )" << n << R"(}], "children": [
-        {"name": "Ground", "layer": "World", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]})";
-    for (std::size_t i = 0; i < l.boxes.size(); ++i) {
-        const Layout::Box& b = l.boxes[i];
-        s << R"(, {"name": "Box", "layer": "World", "position": [)" << number(b.cx) << ", 1, " << number(b.cz)
-          << R"(], "components": [{"type": "BoxCollider", "size": [)" << number(2 * b.hx) << ", 2, " << number(2 * b.hz)
-          << "]}]}";
-    }
-    s << R"(]}, {"name": "Dog", "layer": "Dog", "position": [40, 1, 0], "components": [
-        {"type": "Rigidbody", "isKinematic": true}, {"type": "CapsuleCollider", "radius": 0.5, "height": 2},
-        {"type": "ChaseDog"}]})";
-    for (int i = 0; i < n; ++i) {
-        const Layout::Spawn& sp = l.spawns[static_cast<std::size_t>(i)];
-        s << R"(, {"name": "Animal", "layer": "Animals", "position": [)" << number(sp.x) << ", 1, " << number(sp.z)
-          << R"(], "components": [
-            {"type": "Rigidbody", "mass": 50, "drag": 0.1, "angularDrag": 0.1, "sleepThreshold": 0,
-             "constraints": ["FreezeRotation"]},
-            {"type": "CapsuleCollider", "radius": 0.5, "height": 2, "friction": 0},
-            {"type": "NavMeshAgent", "speed": 3, "acceleration": 8, "radius": 0.5, "height": 2, "baseOffset": 1,
-             "obstacleAvoidanceType": "None", "updateRotation": false},
-            {"type": "ChaseAnimal", "index": )"
-          << i << R"(, "dog": "Dog:ChaseDog"}]})";
-    }
-    s << "]}";
-    return s.str();
-}
-
 int runEngine(const Layout& layout, int n) {
-    registerAllClasses();
-    ClassRegistry::instance().add<ChaseDog, Behaviour>("ChaseDog", -100);
-    ClassRegistry::instance().add<ChaseAnimal, Behaviour>("ChaseAnimal");
-
-    // A project of our own: the workload's three layers and its gravity.
+    chase::registerClasses();
     std::string dir = (std::filesystem::temp_directory_path() / "hound-chase-XXXXXX").string();
     if (!mkdtemp(dir.data())) return 1;
     std::filesystem::path assets(dir);
-    std::ofstream(assets / "project.json")
-        << R"({"buildList": [{"name": "Chase", "path": "Chase.json"}], "layers": {"8": "World", "9": "Dog", "10": "Animals"},
-              "gravity": [0, -9.8, 0]})";
-    std::ofstream(assets / "Chase.json") << chaseScene(layout, n);
+    chase::writeProject(assets, layout, n);
 
     Figures figures;
     {
@@ -247,11 +111,11 @@ int runEngine(const Layout& layout, int n) {
         Game game(options);
         Engine& e = game.engine();
         e.log.setEnabled(false);
-        if (std::string err = game.prepare(); !err.empty()) throw std::runtime_error(err);
-        if (std::string err = game.startScene(); !err.empty()) throw std::runtime_error(err);
+        if (Status prepared = game.prepare(); !prepared) throw std::runtime_error(prepared.message());
+        if (Status started = game.startScene(); !started) throw std::runtime_error(started.message());
         figures.navBuildMs = e.system<Navigation>().stats().buildSeconds * 1000;
         measure(figures, [&](int) { e.frame(); });
-        ChaseDog* dog = GameObject::Find("Dog")->GetComponent<ChaseDog>();
+        auto* dog = GameObject::Find("Dog")->GetComponent<chase::ChaseDog>();
         figures.losHits = dog->losHits;
     }
     std::filesystem::remove_all(assets);
@@ -266,10 +130,13 @@ int runEngine(const Layout& layout, int n) {
 
 namespace raw {
 
-// Collision groups: the field, the dog, the animals.
+using namespace hound::chase;
+
+// Collision groups, and for --raw-same the layers of the ray index: the field, the
+// dog, the animals.
 constexpr int kWorld = 1, kDog = 2, kAnimals = 4;
 
-// A ray that meets what its mask names, nearest first.
+// A ray that meets what its mask names, nearest first (Bullet's broadphase ray test).
 struct Ray final : btCollisionWorld::ClosestRayResultCallback {
     Ray(const btVector3& from, const btVector3& to, int mask) : ClosestRayResultCallback(from, to), mask(mask) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return (proxy->m_collisionFilterGroup & mask) != 0; }
@@ -304,20 +171,21 @@ void addBox(std::vector<float>& v, std::vector<int>& t, btVector3 c, btVector3 h
 }
 
 dtNavMesh* buildNavMesh(const std::vector<float>& verts, const std::vector<int>& tris) {
+    const Settings& k = settings();
     rcConfig cfg{};
-    cfg.cs = 0.3f;
-    cfg.ch = 0.2f;
-    cfg.walkableSlopeAngle = 45;
-    cfg.walkableHeight = 10;
-    cfg.walkableClimb = 2;
-    cfg.walkableRadius = 2;
-    cfg.maxEdgeLen = 40;
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 64;
-    cfg.mergeRegionArea = 400;
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = 1.8f;
-    cfg.detailSampleMaxError = 0.2f;
+    cfg.cs = k.cellSize;
+    cfg.ch = k.cellHeight;
+    cfg.walkableSlopeAngle = k.maxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(k.agentHeight / k.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(k.maxClimb / k.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(k.agentRadius / k.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(k.maxEdgeLength / k.cellSize);
+    cfg.maxSimplificationError = k.maxSimplificationError;
+    cfg.minRegionArea = k.minRegionArea;
+    cfg.mergeRegionArea = k.mergeRegionArea;
+    cfg.maxVertsPerPoly = k.verticesPerPolygon;
+    cfg.detailSampleDist = k.detailSampleDistance;
+    cfg.detailSampleMaxError = k.detailSampleMaxError;
     int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
@@ -358,9 +226,9 @@ dtNavMesh* buildNavMesh(const std::vector<float>& verts, const std::vector<int>&
     p.detailVertsCount = dmesh->nverts;
     p.detailTris = dmesh->tris;
     p.detailTriCount = dmesh->ntris;
-    p.walkableHeight = 2;
-    p.walkableRadius = 0.6f;
-    p.walkableClimb = 0.4f;
+    p.walkableHeight = k.agentHeight;
+    p.walkableRadius = k.agentRadius;
+    p.walkableClimb = k.maxClimb;
     rcVcopy(p.bmin, pmesh->bmin);
     rcVcopy(p.bmax, pmesh->bmax);
     p.cs = cfg.cs;
@@ -376,15 +244,54 @@ dtNavMesh* buildNavMesh(const std::vector<float>& verts, const std::vector<int>&
     return mesh;
 }
 
-int run(const Layout& layout, int n) {
+
+// The algorithms the engine puts in place of Bullet's, for --raw-same.
+struct EngineAlgorithms {
+    hound::physics::CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
+    hound::physics::RayIndex rays;
+    std::vector<std::unique_ptr<hound::physics::RayIndex::Entry>> entries;
+
+    void index(btCollisionObject& o, int layer, bool moves) {
+        entries.push_back(std::make_unique<hound::physics::RayIndex::Entry>());
+        entries.back()->object = &o;
+        entries.back()->layerBits = static_cast<unsigned>(layer);
+        rays.insert(*entries.back(), moves);
+    }
+    // The nearest thing on the layers of `mask` that the ray from `from` along unit
+    // `dir` meets within `length` metres, or null.
+    const btCollisionObject* cast(const btVector3& from, const btVector3& dir, float length, unsigned mask) {
+        const btCollisionObject* nearest = nullptr;
+        float best = length;
+        rays.query(mask, from, dir, length, [&](hound::physics::RayIndex::Entry& e) {
+            btVector3 n;
+            float t = hound::physics::enterShape(*e.object, from, dir, n);
+            if (t >= 0 && t <= best) {
+                best = t;
+                nearest = e.object;
+            }
+        });
+        return nearest;
+    }
+};
+
+// `same`: with the engine's algorithms; otherwise with Bullet's own.
+int run(const Layout& layout, int n, bool same) {
+    const Settings& k = settings();
     Figures figures;
+    EngineAlgorithms ours;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    if (same) {
+        hound::physics::CapsuleBoxAlgorithm::registerOn(dispatcher, ours.capsuleBox, ours.boxCapsule);
+        broadphase = hound::physics::makeBroadphase();
+    } else {
+        broadphase = std::make_unique<btDbvtBroadphase>();
+    }
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    btDiscreteDynamicsWorld world(&dispatcher, broadphase.get(), &solver, &configuration);
     world.setForceUpdateAllAabbs(false);
-    world.setGravity(btVector3(0, -kGravity, 0));
+    world.setGravity(btVector3(0, -k.gravity, 0));
 
     // The field: ground and boxes, static; and its triangles for the navigation mesh.
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -396,10 +303,11 @@ int run(const Layout& layout, int n) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(shapes.back().get());
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
-        o->setFriction(0.6f);
+        o->setFriction(k.friction);
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         world.addCollisionObject(o.get(), kWorld, kDog | kAnimals);
         o->forceActivationState(ISLAND_SLEEPING);
+        if (same) ours.index(*o, kWorld, false);
         statics.push_back(std::move(o));
         addBox(verts, tris, centre, half);
     };
@@ -407,28 +315,38 @@ int run(const Layout& layout, int n) {
     for (const Layout::Box& b : layout.boxes) addStatic(btVector3(b.cx, 1, b.cz), btVector3(b.hx, 1, b.hz));
 
     // The dog: kinematic.
-    btCapsuleShape capsule(0.5f, 1);
+    btCapsuleShape capsule(k.radius, k.height - 2 * k.radius);
     btRigidBody dog(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &capsule));
     dog.setCollisionFlags(dog.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    dog.setFriction(k.friction);
+    dog.setCcdMotionThreshold(k.ccdMotionThreshold);
+    dog.setCcdSweptSphereRadius(k.ccdSweptSphereRadius);
     dog.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(40, 1, 0)));
     dog.setInterpolationWorldTransform(dog.getWorldTransform());
     world.addRigidBody(&dog, kDog, kAnimals);
     dog.forceActivationState(DISABLE_DEACTIVATION);
+    if (same) ours.index(dog, kDog, true);
 
     // The animals: dynamic, upright, frictionless, awake.
     std::vector<std::unique_ptr<btRigidBody>> animals;
     btVector3 inertia;
-    capsule.calculateLocalInertia(kAnimalMass, inertia);
+    capsule.calculateLocalInertia(k.animalMass, inertia);
     for (int i = 0; i < n; ++i) {
         const Layout::Spawn& s = layout.spawns[static_cast<std::size_t>(i)];
-        auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(kAnimalMass, nullptr, &capsule, inertia));
-        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(s.x, 1, s.z)));
+        auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(k.animalMass, nullptr, &capsule, inertia));
+        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(s.x, k.height / 2, s.z)));
         b->setInterpolationWorldTransform(b->getWorldTransform());
-        b->setFriction(0);
-        b->setDamping(kDamping, kDamping);
-        b->setAngularFactor(btVector3(0, 0, 0));
+        b->setFriction(k.animalFriction);
+        b->setDamping(k.linearDamping, k.angularDamping);
+        b->setCcdMotionThreshold(k.ccdMotionThreshold);
+        b->setCcdSweptSphereRadius(k.ccdSweptSphereRadius);
+        if (!k.animalsTurn) {
+            b->setAngularFactor(btVector3(0, 0, 0));
+            b->setFlags(b->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        }
         world.addRigidBody(b.get(), kAnimals, kWorld | kDog | kAnimals);
         b->forceActivationState(DISABLE_DEACTIVATION);
+        if (same) ours.index(*b, kAnimals, true);
         animals.push_back(std::move(b));
     }
 
@@ -438,51 +356,57 @@ int run(const Layout& layout, int n) {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     query->init(mesh, 2048);
     dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(n, 0.6f, mesh);
+    crowd->init(n, k.agentRadius, mesh);
     const dtQueryFilter* filter = crowd->getFilter(0);
     dtCrowdAgentParams params{};
-    params.radius = 0.5f;
-    params.height = 2;
-    params.maxAcceleration = kAgentAcceleration;
-    params.maxSpeed = kAgentSpeed;
-    params.collisionQueryRange = 0.5f * 3;  // no avoidance: only neighbours that touch
-    params.pathOptimizationRange = 0.5f * 30;
+    params.radius = k.radius;
+    params.height = k.height;
+    params.maxAcceleration = k.agentAcceleration;
+    params.maxSpeed = k.agentSpeed;
+    params.collisionQueryRange = k.agentQueryRange;
+    params.pathOptimizationRange = k.agentPathOptimizationRange;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    const float extents[3] = {2 * k.radius, k.height, 2 * k.radius};
     std::vector<int> agents;
     for (auto& b : animals) {
         btVector3 p = b->getWorldTransform().getOrigin();
-        float feet[3] = {p.x(), p.y() - 1, p.z()}, ext[3] = {1, 2, 1}, nearest[3];
+        float feet[3] = {p.x(), p.y() - k.height / 2, p.z()}, nearest[3];
         dtPolyRef ref = 0;
-        query->findNearestPoly(feet, ext, filter, &ref, nearest);
+        query->findNearestPoly(feet, extents, filter, &ref, nearest);
         agents.push_back(crowd->addAgent(nearest, &params));
     }
 
     std::uint64_t steps = 0;
-    float dogX = 40, dogZ = 0;
     auto step = [&]() {
         ++steps;
+        // The dog first, where the animals' rays will meet it.
         DogPose d = dogAt(steps);
-        dogX = d.x;
-        dogZ = d.z;
-        btVector3 dogAtNow(dogX, 1, dogZ);
+        btVector3 dogNow(d.x, 1, d.z);
+        dog.setWorldTransform(btTransform(btQuaternion(0, std::sin(d.yaw / 2), 0, std::cos(d.yaw / 2)), dogNow));
+        dog.setInterpolationWorldTransform(dog.getWorldTransform());
+        world.updateSingleAabb(&dog);
         for (int i = 0; i < n; ++i) {
             if (static_cast<std::uint64_t>(i) % kReplanSpread == steps % kReplanSpread) {
-                float target[3] = {dogX, 1, dogZ}, ext[3] = {1, 2, 1}, nearest[3];
+                float target[3] = {d.x, 1, d.z}, nearest[3];
                 dtPolyRef ref = 0;
-                query->findNearestPoly(target, ext, filter, &ref, nearest);
+                query->findNearestPoly(target, extents, filter, &ref, nearest);
                 if (ref) crowd->requestMoveTarget(agents[static_cast<std::size_t>(i)], ref, nearest);
             }
             btVector3 from = animals[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin();
-            btVector3 dir = dogAtNow - from;
-            Ray ray(from, from + dir.normalized() * kRayLength, kWorld | kDog);
-            world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
-            if (ray.hasHit() && ray.m_collisionObject == &dog) ++figures.losHits;
+            btVector3 dir = (dogNow - from).normalized();
+            if (same) {
+                if (ours.cast(from, dir, kRayLength, kWorld | kDog) == &dog) ++figures.losHits;
+            } else {
+                Ray ray(from, from + dir * kRayLength, kWorld | kDog);
+                world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+                if (ray.hasHit() && ray.m_collisionObject == &dog) ++figures.losHits;
+            }
         }
         // The crowd takes the animals where their bodies are, steers, and hands the bodies its velocity.
         for (int i = 0; i < n; ++i) {
             dtCrowdAgent* a = crowd->getEditableAgent(agents[static_cast<std::size_t>(i)]);
             btVector3 p = animals[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin();
-            float feet[3] = {p.x(), p.y() - 1, p.z()};
+            float feet[3] = {p.x(), p.y() - k.height / 2, p.z()};
             float dx = feet[0] - a->npos[0], dz = feet[2] - a->npos[2];
             if (dx * dx + dz * dz > 1e-6f) {
                 a->corridor.movePosition(feet, query, filter);
@@ -496,9 +420,9 @@ int run(const Layout& layout, int n) {
             b.setLinearVelocity(btVector3(a->vel[0], b.getLinearVelocity().y(), a->vel[2]));
             b.activate(true);
         }
-        btQuaternion yaw(0, std::sin(d.yaw / 2), 0, std::cos(d.yaw / 2));
-        dog.setWorldTransform(btTransform(yaw, dogAtNow));
         world.stepSimulation(static_cast<float>(kStep), 0, static_cast<float>(kStep));
+        // What moves stands elsewhere now; nothing listens for contacts.
+        if (same) ours.rays.staleMoving();
     };
 
     measure(figures, [&](int frame) {
@@ -511,7 +435,7 @@ int run(const Layout& layout, int n) {
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
-    print("raw", n, figures);
+    print(same ? "raw-same" : "raw", n, figures);
     return 0;
 }
 
@@ -520,16 +444,18 @@ int run(const Layout& layout, int n) {
 int main(int argc, char** argv) {
     CLI::App cli{"The chase benchmark"};
     int n = 12;
-    bool raw = false;
-    std::string layoutFile = HOUND_BENCH_DATA_DIR "/bench-layout.txt";
+    bool stock = false, same = false;
+    std::string layoutFile = hound::chase::defaultLayoutFile().string();
     cli.add_option("--n", n, "animals (12, 100 or 1000)")->check(CLI::Range(1, 1000));
-    cli.add_flag("--raw", raw, "the same work on Bullet and DetourCrowd alone");
+    auto* rawFlag = cli.add_flag("--raw", stock, "the same work on Bullet and DetourCrowd alone");
+    cli.add_flag("--raw-same", same, "the same work on Bullet and DetourCrowd alone, with the engine's algorithms")
+        ->excludes(rawFlag);
     cli.add_option("--layout", layoutFile, "the obstacle and spawn layout");
     CLI11_PARSE(cli, argc, argv);
     try {
         Layout layout = readLayout(layoutFile);
         if (layout.spawns.size() < static_cast<std::size_t>(n)) throw std::runtime_error("the layout has too few spawns");
-        return raw ? raw::run(layout, n) : hound::runEngine(layout, n);
+        return stock || same ? raw::run(layout, n, same) : hound::runEngine(layout, n);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "chase: %s\n", e.what());
         return 1;

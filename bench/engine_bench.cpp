@@ -1,7 +1,9 @@
-// The engine's own costs: a frame of many behaviours, and loading a big scene.
+// The engine's own costs: a frame of many behaviours, loading a big scene, and rays
+// that gather every hit.
 //   build/bench/engine [--benchmark_filter=...]
 // Targets: <= 20 ns per behaviour update with 0 heap allocations per steady frame
-// (routines included); a 10,000-object scene loads in <= 50 ms.
+// (routines included); a 10,000-object scene loads in <= 50 ms; rays into the
+// caller's buffers make 0 heap allocations once warm.
 #include <benchmark/benchmark.h>
 
 #include "support/AllocationCounter.h"
@@ -13,6 +15,7 @@
 
 #include "app/Game.h"
 #include "engine/core/Registration.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/SceneManager.h"
 
 namespace hound {
@@ -74,9 +77,9 @@ void BM_FrameOfBehaviours(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::filesystem::path file = writeScene(n);
     Game game(RunOptions{});
-    if (!game.prepare().empty() || !game.startScene().empty()) return state.SkipWithError("cannot start");
+    if (!game.prepare() || !game.startScene()) return state.SkipWithError("cannot start");
     Engine& e = game.engine();
-    if (!e.system<SceneManager>().loadNow(file.string()).empty()) return state.SkipWithError("cannot load");
+    if (!e.system<SceneManager>().loadNow(file.string())) return state.SkipWithError("cannot load");
     for (int i = 0; i < 120; ++i) e.frame();  // warm up: Starts, routine pools, list capacities
     long long allocations = 0, frames = 0;
     for (auto _ : state) {
@@ -97,14 +100,53 @@ void BM_LoadScene(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::filesystem::path file = writeScene(n);
     Game game(RunOptions{});
-    if (!game.prepare().empty() || !game.startScene().empty()) return state.SkipWithError("cannot start");
+    if (!game.prepare() || !game.startScene()) return state.SkipWithError("cannot start");
     SceneManager& scenes = game.engine().system<SceneManager>();
     for (auto _ : state) {
-        if (!scenes.loadNow(file.string()).empty()) return state.SkipWithError("cannot load");
+        if (!scenes.loadNow(file.string())) return state.SkipWithError("cannot load");
     }
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_LoadScene)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A row of 50 posts, each ray along it meeting them all: every hit into a list the
+// caller keeps, and the nearest 8 into the caller's array.
+void BM_RaysThatGatherEveryHit(benchmark::State& state) {
+    registerBenchClasses();
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "hound-bench-posts.json";
+    {
+        std::ofstream out(file);
+        out << "{\"objects\": [";
+        for (int i = 0; i < 50; ++i)
+            out << (i ? "," : "") << "{\"name\": \"Post\", \"position\": [0, 0, " << 2 * i + 2
+                << "], \"components\": [{\"type\": \"BoxCollider\"}]}";
+        out << "]}";
+    }
+    Game game(RunOptions{});
+    if (!game.prepare() || !game.startScene()) return state.SkipWithError("cannot start");
+    Engine& e = game.engine();
+    if (!e.system<SceneManager>().loadNow(file.string())) return state.SkipWithError("cannot load");
+    Physics& physics = e.system<Physics>();
+    std::vector<RaycastHit> all;
+    RaycastHit nearest[8];
+    auto cast = [&] {
+        physics.raycastAll(Vec3(0, 0, 0), Vec3(0, 0, 1), all, 200, Layers::kDefaultRaycastMask,
+                           QueryTriggerInteraction::UseGlobal);
+        Physics::RaycastNonAlloc(Vec3(0, 0, 0), Vec3(0, 0, 1), nearest, 200);
+    };
+    cast();  // the lists grow to what a ray meets
+    long long allocations = 0, rays = 0;
+    for (auto _ : state) {
+        long long before = bench::allocationCount();
+        cast();
+        allocations += bench::allocationCount() - before;
+        rays += 2;
+    }
+    if (all.size() != 50) state.SkipWithError("the ray should meet every post");
+    state.counters["allocs_per_ray"] = static_cast<double>(allocations) / static_cast<double>(rays);
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_RaysThatGatherEveryHit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hound

@@ -1,5 +1,6 @@
 // The cost of playing level 1 headless: the dog standing in the level, its
-// animals chasing and biting it, the HUD, physics, navigation and animation.
+// animals chasing and biting it, the HUD, the follow camera, physics, navigation
+// and animation.
 //   build/bench/level
 // Target: <= 0.1 ms per frame, 0 heap allocations per steady frame.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include "app/Game.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/scene/SceneManager.h"
 
@@ -24,12 +26,20 @@ void run(benchmark::State& state, bool chased) {
     RunOptions options;
     options.scene = "DogLevelsALL";
     Game game(options);
-    if (!game.prepare().empty()) return state.SkipWithError("cannot prepare");
+    if (!game.prepare()) return state.SkipWithError("cannot prepare");
     game.engine().store().set("currentLevel", 1);
-    if (std::string e = game.startScene(); !e.empty()) return state.SkipWithError(e.c_str());
+    if (Status started = game.startScene(); !started) return state.SkipWithError(started.message().c_str());
     Engine& e = game.engine();
     e.system<Audio>().setRecording(false);  // the headless record of sounds is the tests', not the game's
-    for (int i = 0; i < 3; ++i) e.frame();  // the level set-up places the dog at its start
+    // Through the intro into play, as the player goes: the cut-scene's 4 s, the
+    // instructions and the how-to-play panel closed.
+    for (int i = 0; i < 252; ++i) e.frame();
+    for (const char* close : {"HUD/Instructions/Close", "HUD/HowToPlay/Close"}) {
+        GameObject* button = GameObject::Find(close);
+        if (!button) return state.SkipWithError("no intro panel to close");
+        button->GetComponent<Button>()->press();
+        e.frame();
+    }
     Image* health = nullptr;
     if (chased) {
         GameObject* dog = GameObject::Find("Dogs/Dog 0");

@@ -107,11 +107,10 @@ std::string forestLevel() {
 
 void BM_ForestLevelFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
     WindowSettings settings;
     settings.vsync = false;  // measure the frame, not the display
-    std::unique_ptr<Window> window = Window::open(settings, error);
-    if (!window) return state.SkipWithError(error.c_str());
+    Result<std::unique_ptr<Window>> window = Window::open(settings);
+    if (!window) return state.SkipWithError(window.message().c_str());
 
     std::filesystem::path scene = std::filesystem::temp_directory_path() / "hound-render-bench.json";
     std::ofstream(scene) << forestLevel();
@@ -123,14 +122,14 @@ void BM_ForestLevelFrame(benchmark::State& state) {
         Engine& engine = game.engine();
         Renderer& renderer = engine.install<Renderer>();
         renderer.setTargetSize(1280, 720);
-        if (std::string e = game.prepare(); !e.empty()) return state.SkipWithError(e.c_str());
-        if (std::string e = game.startScene(); !e.empty()) return state.SkipWithError(e.c_str());
+        if (Status prepared = game.prepare(); !prepared) return state.SkipWithError(prepared.message().c_str());
+        if (Status started = game.startScene(); !started) return state.SkipWithError(started.message().c_str());
         // Warm up: meshes uploaded, shaders compiled, particles grown.
         for (int i = 0; i < 60; ++i) engine.frame();
         for (auto _ : state) {
             engine.frame();
             renderer.present();
-            window->swap();
+            (*window)->swap();
             renderer.finish();
         }
         const RenderStats& s = renderer.stats();

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Hound need,
-# only when some are missing. Sourced by ./run and ./test.
+# only when some are missing. Sourced by ./run and ./test. The content test runs
+# the asset tools (tools/make_assets.py), which need numpy and oggenc.
 HOUND_PACKAGES=(cmake ninja-build g++ pkgconf xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1
   libsdl2-dev libepoxy-dev libstb-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
   libglm-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev fonts-dejavu-core
-  libtinygltf-dev libmeshoptimizer-dev libopenal-dev libcli11-dev)
+  libtinygltf-dev libmeshoptimizer-dev libopenal-dev libcli11-dev python3-numpy vorbis-tools xdotool)
 
 hound_install_deps() {
   local missing=()

@@ -2,42 +2,65 @@
 """Writes the gameplay scene assets/scenes/DogLevelsALL.json and the templates it
 names (assets/templates/), from the tables below.
 
-    /usr/bin/python3 tools/make_gameplay_scene.py
+    /usr/bin/python3 tools/make_gameplay_scene.py [assets_dir]   (default assets)
 
-The scene holds the fifteen levels (one active at a time) with their ambient
-creatures and breakable props, the four dogs, their follow cameras, the level's
-director and set-up, and the HUD. Bodies are primitive shapes until the models
-exist; clips come from models/animal.glb and models/dog.glb
-(tools/make_placeholder_models.py). Standard library only; the output is the same
-on every run.
+The scene holds the fifteen levels (one active at a time) with their lands,
+intros, ambient creatures and breakable props, the four dogs, the dogs' follow
+rig and look camera, the level's director and set-up, and the HUD. The dogs and
+animals are the models of tools/make_models.py, their colliders and ray points
+fitted to each body (tools/assetgen/fitting.py); the lands are those of
+tools/assetgen/biomes.py. Needs numpy (the bodies are measured); the output is
+the same on every run.
 """
 import json
 import math
 import os
+import random
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from assetgen import biomes, fitting, species  # noqa: E402
+from assetgen.scenery import CATALOGUE, build, extent  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
-KINDS = {  # tag: (body colour, size factor, running speed m/s)
-    "Wolf": ([0.45, 0.45, 0.5], 1.0, 5.5), "Stag": ([0.6, 0.4, 0.25], 1.2, 5.0),
-    "Fox": ([0.85, 0.4, 0.1], 0.7, 5.0), "Boar": ([0.35, 0.25, 0.2], 0.9, 4.5),
-    "Bear": ([0.3, 0.2, 0.12], 1.5, 4.0), "Goat": ([0.85, 0.82, 0.75], 0.8, 4.5),
-    "Sheep": ([0.95, 0.95, 0.9], 0.8, 3.5), "Pig": ([0.95, 0.65, 0.65], 0.8, 3.5),
-    "Zebra": ([0.9, 0.9, 0.9], 1.2, 5.5), "Rhino": ([0.5, 0.5, 0.5], 1.6, 4.0),
-    "Lion": ([0.85, 0.65, 0.3], 1.3, 6.0), "Elephant": ([0.55, 0.55, 0.58], 2.0, 3.5),
-}
+KINDS = list(species.ANIMALS)  # the animal tags, in the order the game tests them
 
 # Metres within which an animal wakes and hunts the dog.
 ACTIVATION_DISTANCE = 30
 
 
+def land_of(n):
+    """Levels 1 and 3 are in the forest, 2 on a farm; from 4 on the lands take turns."""
+    return {1: "forest", 2: "farm", 3: "forest"}.get(n, ("snow", "savanna", "farm", "forest")[(n - 4) % 4])
+
+
+def ground(land, x, z):
+    """The height of the land's ground at (x, z)."""
+    return round(float(biomes.height(land, x, z)), 3)
+
+
+POND_EDGE = 1.2  # the water's edge lies at most this many times a pond's radius from its middle
+
+
+def dry(land, x, z, room):
+    """Whether (x, z) lies `room` metres or more beyond the water's edge of each of the
+    land's ponds."""
+    return all(math.hypot(x - px, z - pz) > POND_EDGE * pr + room for px, pz, pr in biomes.BIOMES[land]["ponds"])
+
+
 def start_point(n):
-    """Where the dog starts level n (x, y, z)."""
-    return (n - 8, 0.3, -6)
+    """Where the dog starts level n (x, y, z): a little above the ground, so that it
+    settles onto it."""
+    x, z = n - 8, -6
+    return (x, round(ground(land_of(n), x, z) + 0.3, 3), z)
 
 
 # Level n: its animals (kind, x, z) and its food (x, z). Level 1 teaches the bite,
 # level 2 the special attack; later levels bring more and bigger animals, each
-# placed beyond its activation distance from the dog's start.
+# placed beyond its activation distance from the dog's start, and on dry ground.
 LEVELS = {
     1: ([("Wolf", 18, 22), ("Boar", -22, 26), ("Sheep", 4, 34), ("Stag", 30, -10)], [(-8, 10), (12, -6)]),
     2: ([("Wolf", 16, 28), ("Pig", -20, 24), ("Sheep", 0, 36)], [(-6, 12), (10, -8)]),
@@ -51,21 +74,41 @@ for n in range(4, 16):
     for i, kind in enumerate(picks):
         a = math.radians(295 + i * 360 / len(picks) + n * 17)
         r = ACTIVATION_DISTANCE + 4 + (i * 7 + n) % 12
-        animals.append((kind, round(sx + r * math.sin(a), 1), round(sz + r * math.cos(a), 1)))
+        at = lambda a: (round(sx + r * math.sin(a), 1), round(sz + r * math.cos(a), 1))
+        while not dry(land_of(n), *at(a), 2.0):
+            a += math.radians(5)  # round the start, out of the pond
+        animals.append((kind,) + at(a))
     food = [(round(12 * math.sin(n + k), 1), round(12 * math.cos(n + k), 1)) for k in range(2)]
     LEVELS[n] = (animals, food)
 
+# The kinds whose census decides whether a level is cleared, in the director's order.
+COUNTED = ["Wolf", "Boar", "Bear", "Sheep", "Pig", "Zebra", "Lion", "Elephant"]
+PLURALS = {"Wolf": "wolves", "Sheep": "sheep"}
+
+
+def instruction(n):
+    """What level n asks of the player: the counted animals it holds, and the
+    attack the first two levels teach."""
+    counts = {}
+    for kind, _, _ in LEVELS[n][0]:
+        if kind in COUNTED:
+            counts[kind] = counts.get(kind, 0) + 1
+    names = ["%d %s" % (c, kind.lower() if c == 1 else PLURALS.get(kind, kind.lower() + "s"))
+             for kind, c in sorted(counts.items(), key=lambda kc: COUNTED.index(kc[0]))]
+    hunt = names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
+    teach = {1: " Get close and BITE them.", 2: " Leap at them with your SPECIAL attack."}.get(n, "")
+    return "Hunt %s.%s Eat meat to keep your energy up." % (hunt, teach)
+
+
 OBSTACLES = [(-12, 16, 2.0), (10, 12, 1.5), (24, 30, 2.5), (-30, -4, 2.0), (6, -18, 1.8), (-16, -24, 2.2)]
-DOGS = [("Dog 0", [0.8, 0.6, 0.35]), ("Dog 1", [0.2, 0.2, 0.22]), ("Dog 2", [0.95, 0.9, 0.8]), ("Dog 3", [0.6, 0.3, 0.15])]
-# Where each dog model's foot-placement rays start, in the model's own units: above
-# its front and its hind paws (z), at its chest's height (y).
-DOG_FEET = {"Dog 0": (0.4, -0.4, 0.5), "Dog 1": (0.4, -0.4, 0.5), "Dog 2": (0.4, -0.4, 0.5), "Dog 3": (0.4, -0.4, 0.5)}
-GROUND = 120  # metres across each level's ground
-SAMPLES = 25
+DOGS = [("Dog %d" % i, model) for i, model in enumerate(species.DOGS)]  # in the shop's order
+GROUND = int(biomes.PLAY)  # metres across each level's ground
 # Invisible walls just inside the ground's edge keep the dog and the animals on it.
+# The ground climbs into hills there, so each wall reaches from below the ground
+# to well above the highest ground along it, and above the biggest animal.
 WALL_INSET = 1     # metres from the ground's edge to a wall's inner face
 WALL_THICKNESS = 1
-WALL_HEIGHT = 8    # from 1 m below the ground, well above the biggest animal
+WALL_HEIGHT = 8    # metres above the highest ground along the wall
 
 
 def obj(name, components=None, children=None, **keys):
@@ -99,11 +142,15 @@ def text(words, size=28, align="MiddleCenter", colour=(1, 1, 1, 1)):
     return {"type": "Text", "text": words, "fontSize": size, "alignment": align, "color": list(colour)}
 
 
-def button(target, method, arg=None):
-    call = {"target": target, "method": method}
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
     if arg is not None:
-        call["arg"] = arg
-    return {"type": "Button", "onClick": [call]}
+        c["arg"] = arg
+    return c
+
+
+def button(target, method, arg=None):
+    return {"type": "Button", "onClick": [call(target, method, arg)]}
 
 
 def ui(name, amin, amax, pos=(0, 0), size=(0, 0), components=(), children=None, **keys):
@@ -127,59 +174,38 @@ def named(animals):
 # --- the animals -----------------------------------------------------------------------
 
 def animal(kind, name, x, z, level):
-    colour, k, speed = KINDS[kind]
+    fit = fitting.animal(kind)
     path = "Levels/Level %d/Animals/%s" % (level, name)
     bar = "HUD/AnimalBars/Level %d/%s" % (level, name)
+    clip = lambda c: "models/%s.glb#%s" % (kind, c)
     return obj(name, [
-        {"type": "Rigidbody", "mass": 60 * k, "drag": 0.1, "angularDrag": 0.1},
-        {"type": "CapsuleCollider", "center": [0, 0.8 * k, 0], "radius": 0.5 * k, "height": 1.6 * k, "direction": "Z"},
-        {"type": "NavMeshAgent", "speed": speed, "acceleration": 8, "stoppingDistance": 1.0, "radius": 0.5 * k,
-         "height": 1.6 * k, "updatePosition": False, "updateRotation": False},
-        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/bite.wav"},
-        {"type": "Animal_attack", "attackDist": 2.5 + k, "ActivationDistance": ACTIVATION_DISTANCE, "localSpeed": speed,
+        {"type": "Rigidbody", "mass": fit["mass"], "drag": 0.1, "angularDrag": 0.1},
+        dict({"type": "CapsuleCollider"}, **fit["capsule"]),
+        dict({"type": "CapsuleCollider"}, **fit["legs"]),
+        {"type": "NavMeshAgent", "speed": fit["speed"], "acceleration": 8, "stoppingDistance": 1.0,
+         "radius": fit["agent"]["radius"], "height": fit["agent"]["height"], "updatePosition": False,
+         "updateRotation": False},
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/%s_attack.ogg" % kind.lower()},
+        {"type": "Animal_attack", "attackDist": fit["attackDist"], "ActivationDistance": ACTIVATION_DISTANCE,
+         "localSpeed": fit["speed"],
          "model": path + "/Model:Transform", "animalForDist": path + ":Transform", "RayCube": path + "/RayCube:Transform",
-         "moveAnim": "models/animal.glb#run", "attackAnim": "models/animal.glb#attack",
-         "idleAnim": "models/animal.glb#idle", "attackclip": "sounds/bite.wav", "deathclip": "sounds/death.wav",
+         "moveAnim": clip("run"), "attackAnim": clip("attack"), "idleAnim": clip("idle"),
+         "attackclip": "sounds/%s_attack.ogg" % kind.lower(), "deathclip": "sounds/death.ogg",
          "ENEMYSND": path + ":AudioSource", "health": "HUD/PlayScreen/Health/Fill:Image"},
         {"type": "FloatingHealthBars", "HealthImage": bar + "/Fill:Image", "FloatingHealths": bar},
         {"type": "DamageManager", "deadbody": ["templates/%sRemains.json" % kind]},
     ], [
-        model([{"type": "Animation", "clips": ["models/animal.glb#idle", "models/animal.glb#run",
-                                                "models/animal.glb#attack"],
-                "clip": "models/animal.glb#idle", "playAutomatically": True}], colour, k),
-        obj("RayCube", position=[0, 0.8 * k, 0.9 * k]),
-    ], tag=kind, layer="Animals", position=[x, 0, z], rotation=[0, 180, 0])
+        creature_model(kind, {"type": "Animation", "clips": [clip(c) for c in ("idle", "walk", "run", "attack")],
+                              "clip": clip("idle"), "playAutomatically": True}),
+        obj("RayCube", position=fit["ray"]),
+    ], tag=kind, layer="Animals", position=[x, ground(land_of(level), x, z), z], rotation=[0, 180, 0])
 
 
-def body_parts(colour, k, dark=None, dog=False):
-    """The model of an animal or a dog: the rig the clips move (Body > Head, Tail,
-    at the rest pose of models/animal.glb and models/dog.glb) with shapes hung
-    below it, all at unit size under a model scaled by `k`."""
-    dark = (dark or [c * 0.6 for c in colour]) + [1]
-    coat = colour + [1]
-    torso = [obj("Torso", [shape("Capsule", coat)], rotation=[90, 0, 0], scale=[0.55, 0.6, 0.5])]
-    torso += [obj("Leg %s" % side, [shape("Cylinder", dark)], position=[x, -0.5, z], scale=[0.12, 0.3, 0.12])
-              for side, x, z in (("FL", -0.17, 0.4), ("FR", 0.17, 0.4), ("BL", -0.17, -0.4), ("BR", 0.17, -0.4))]
-    head = [obj("Skull", [shape("Box", coat)], scale=[0.34, 0.32, 0.36])]
-    if dog:
-        head += [obj("Snout", [shape("Box", dark)], position=[0, -0.07, 0.22], scale=[0.18, 0.15, 0.2]),
-                 obj("Nose", [shape("Sphere", [0.05, 0.05, 0.05, 1])], position=[0, -0.03, 0.32],
-                     scale=[0.07, 0.06, 0.05])]
-        head += [obj("Ear %s" % side, [shape("Box", dark)], position=[x, 0.2, -0.06], scale=[0.08, 0.14, 0.05],
-                     rotation=[0, 0, r]) for side, x, r in (("L", -0.12, 12), ("R", 0.12, -12))]
-    else:
-        head += [obj("Snout", [shape("Box", dark)], position=[0, -0.06, 0.22], scale=[0.2, 0.16, 0.18])]
-    tail = [obj("Brush", [shape("Cylinder", dark)], position=[0, 0.05, -0.1], rotation=[-50, 0, 0],
-                scale=[0.06, 0.2, 0.06])]
-    return [obj("Body", [], torso + [
-        obj("Head", [], head, position=[0, 0.35, 0.75]),
-        obj("Tail", [], tail, position=[0, 0.2, -0.7]),
-    ], position=[0, 0.8, 0])], [k, k, k]
-
-
-def model(components, colour, k, dark=None, dog=False):
-    parts, scale = body_parts(colour, k, dark, dog)
-    return obj("Model", components, parts, scale=scale)
+def creature_model(model, player):
+    """A dog's or an animal's body: the model's bones become objects below "Model",
+    which the player (its Animation or Animator) moves and the skinned mesh follows."""
+    path = "models/%s.glb" % model
+    return obj("Model", [{"type": "ModelInstance", "model": path}, {"type": "MeshRenderer", "model": path}, player])
 
 
 TREES = [(-20, 4), (-26, 18), (16, -4), (30, 14), (-6, 40), (22, 44), (-34, 36), (38, -24), (-40, -16),
@@ -187,10 +213,11 @@ TREES = [(-20, 4), (-26, 18), (16, -4), (30, 14), (-6, 40), (22, 44), (-34, 36),
 
 
 def remains(kind):
-    colour, k, _ = KINDS[kind]
-    grey = [c * 0.55 for c in colour]
-    return obj("%s Remains" % kind, [], [model([], grey, k, [c * 0.4 for c in colour])],
-               tag="Untagged", layer="Default")
+    """The dead body that takes the animal's pose bone by bone and then falls."""
+    clip = "models/%sRemains.glb#death" % kind
+    return obj("%s Remains" % kind, [], [creature_model(kind + "Remains", {
+        "type": "Animation", "clip": clip, "wrapMode": "ClampForever", "playAutomatically": True, "fadeIn": 0.3})],
+        tag="Untagged", layer="Default")
 
 
 # --- ambient life, breakable props and the sky ----------------------------------------
@@ -202,30 +229,44 @@ WOOD, DARK_WOOD = [0.62, 0.45, 0.26, 1], [0.45, 0.31, 0.17, 1]
 PROPS = {"Crate": "templates/Crate.json", "Fence": "templates/Fence.json"}
 
 
-def ground_y(x, z):
-    """The ground's height at (x, z): the level's height field, bilinear between samples."""
-    hs = heights()
-    u = min(max((x + GROUND / 2) / GROUND, 0.0), 1.0) * (SAMPLES - 1)
-    v = min(max((z + GROUND / 2) / GROUND, 0.0), 1.0) * (SAMPLES - 1)
-    i, j = min(int(u), SAMPLES - 2), min(int(v), SAMPLES - 2)
-    fu, fv = u - i, v - j
-    at = lambda a, b: hs[b * SAMPLES + a]
-    h = (at(i, j) * (1 - fu) + at(i + 1, j) * fu) * (1 - fv) + (at(i, j + 1) * (1 - fu) + at(i + 1, j + 1) * fu) * fv
-    return round(h * 2, 3)  # the terrain's height scale is 2 m
+def tree(i, land):
+    """The kind and variant of the level's tree i, which grows at TREES[i]."""
+    kinds = biomes.BIOMES[land]["trees"]
+    return kinds[i % len(kinds)], 1 + i % 3
 
 
-def tree_top(i):
+def standing_trees(land):
+    """The indices of the trees of TREES that grow on the land: all but those that
+    would stand in its pond."""
+    return [i for i, (x, z) in enumerate(TREES) if dry(land, x, z, 0.5)]
+
+
+TREE_SINK, TREE_YAW = 0.1, 37  # metres a tree stands sunk into the ground; degrees it turns per index
+
+
+def tree_top(i, land):
+    """The top of the crown of tree i, where a bird perches: the middle of the model's
+    highest 30 cm, turned and placed as the tree stands."""
+    kind, variant = tree(i, land)
+    v = np.concatenate([p.verts for p in build(kind, variant)])
+    top = v[:, 1].max()
+    crown = v[v[:, 1] > top - 0.3]
+    cx, cz = float(crown[:, 0].mean()), float(crown[:, 2].mean())
+    yaw = math.radians(TREE_YAW * i)
     x, z = TREES[i]
-    h = 4 + (i * 7) % 4
-    return [x, round(h * 0.7 + 1.8 + 0.1, 2), z]  # on the crown (a sphere 3.6 m high at 0.7 h)
+    return [round(x + cx * math.cos(yaw) + cz * math.sin(yaw), 2),
+            round(ground(land, x, z) - TREE_SINK + float(top) + 0.05, 2),
+            round(z - cx * math.sin(yaw) + cz * math.cos(yaw), 2)]
 
 
 def taken(n):
-    """(x, z, clearance) of everything a prop, a pond or a flower bed must keep clear of."""
+    """(x, z, clearance) of everything a prop or a flower bed must keep clear of."""
     animals, food = LEVELS[n]
     spots = [(x, z, 3.0) for _, x, z in animals] + [(x, z, 2.5) for x, z in food]
     spots += [(x, z, s + 1.5) for x, z, s in OBSTACLES] + [(x, z, 2.5) for x, z in TREES]
-    spots.append((n - 8, -6, 3.0))  # the dog's start
+    spots += [(x, z, POND_EDGE * r) for x, z, r in biomes.BIOMES[land_of(n)]["ponds"]]
+    sx, _, sz = start_point(n)
+    spots.append((sx, sz, 3.0))  # the dog's start
     return spots
 
 
@@ -246,7 +287,7 @@ def breakable(name, collider, pieces, mass):
     return obj(name, [
         {"type": "Rigidbody", "mass": mass, "constraints": ["FreezeRotationX", "FreezeRotationZ"]},
         collider,
-        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/break.wav"},
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "clip": "sounds/break.ogg"},
         {"type": "breakableObject", "pieces": [p[0] for p in pieces], "breakParticles": "Splinters"},
     ], [obj(pn, [shape(kind, colour)], position=pos, rotation=rot, scale=sc) for pn, kind, pos, rot, sc, colour in pieces]
        + [obj("Splinters", [{"type": "ParticleSystem", "looping": False, "duration": 0.4, "startLifetime": 1.2,
@@ -284,7 +325,7 @@ def props(n):
         x, z = clear_spot(n, [(sx + dx, dz) for dx, dz in offsets], 1.5, placed)
         placed.append((x, z, 1.5))
         out.append({"template": PROPS[kind], "name": "%s %d" % (kind, k + 1),
-                    "position": [x, ground_y(x, z), z], "rotation": [0, (17 * n + 40 * k) % 90, 0]})
+                    "position": [x, ground(land_of(n), x, z), z], "rotation": [0, (17 * n + 40 * k) % 90, 0]})
     return out
 
 
@@ -321,8 +362,9 @@ def fish_parts():
 def birds(n):
     out = []
     for b, colour in enumerate(([0.2, 0.22, 0.35, 1], [0.45, 0.3, 0.2, 1])):
-        trees = [(b * 5 + k * 3 + n) % len(TREES) for k in range(3)]
-        perches = [obj("Perch %d" % (k + 1), position=tree_top(t)) for k, t in enumerate(trees)]
+        standing = standing_trees(land_of(n))
+        trees = [standing[(b * 5 + k * 3 + n) % len(standing)] for k in range(3)]
+        perches = [obj("Perch %d" % (k + 1), position=tree_top(t, land_of(n))) for k, t in enumerate(trees)]
         name = "Bird %d" % (b + 1)
         base = "Levels/Level %d/Ambient/%s Perches/" % (n, name)
         out.append(obj(name + " Perches", children=perches))
@@ -347,7 +389,7 @@ def butterflies(n):
                 obj("Stem", [shape("Cylinder", [0.25, 0.55, 0.2, 1])], position=[0, 0.25, 0], scale=[0.03, 0.25, 0.03]),
                 obj("Bloom", [shape("Sphere", petals)], position=[0, 0.52, 0], scale=[0.14, 0.06, 0.14]),
                 obj("Rest", position=[0, 0.62, 0]),
-            ], position=[x, ground_y(x, z), z]))
+            ], position=[x, ground(land_of(n), x, z), z]))
         name = "Butterfly %d" % (b + 1)
         bed = "Levels/Level %d/Ambient/%s Flowers/" % (n, name)
         out.append(obj(name + " Flowers", children=flowers))
@@ -363,8 +405,11 @@ def butterflies(n):
 
 
 def pond(n):
-    cx, cz = clear_spot(n, [(-26, -14), (26, -16), (-30, 24), (30, 22), (-8, -28), (14, 30)], 5)
-    water = round(max(ground_y(cx + dx, cz + dz) for dx, dz in ((0, 0), (4, 0), (-4, 0), (0, 4), (0, -4))) + 0.03, 3)
+    """A fish circling under the surface of the land's pond, a ripple above it."""
+    land = land_of(n)
+    water_at = biomes.BIOMES[land]["ponds"][0]
+    cx, cz, _ = water_at
+    water = round(biomes.water_level(land, water_at), 3)
     swim = round(water - 0.05, 3)
     points = [obj("Turn %d" % (k + 1), position=[round(cx + 2.3 * math.sin(math.radians(90 * k)), 2), swim,
                                                round(cz + 2.3 * math.cos(math.radians(90 * k)), 2)]) for k in range(4)]
@@ -375,153 +420,273 @@ def pond(n):
     ripple = obj("Ripple", [shape("Cylinder", [0.8, 0.9, 1, 0.5], castShadows=False),
                             {"type": "cameratofollow", "player": base + "Fish"}],
                  position=[points[0]["position"][0], water + 0.012, points[0]["position"][2]], scale=[0.7, 0.004, 0.7])
-    return [obj("Pond", [], [
-        obj("Water", [shape("Cylinder", [0.25, 0.45, 0.6, 0.85], castShadows=False)], position=[cx, water - 0.02, cz],
-            scale=[9, 0.02, 9]),
-    ] + points + [fish, ripple])]
+    return [obj("Pond", [], points + [fish, ripple])]
 
 
 def ambient(n):
-    """Birds on levels 1, 4, 7..., butterflies on 2, 5, 8..., a pond with a fish on 3, 6, 9..."""
-    return [birds, butterflies, pond][(n - 1) % 3](n)
-
-
-def clouds():
-    # Slowly turning about the level's centre.
-    puffs = [obj("Cloud %d" % (k + 1), [shape("Sphere", [1, 1, 1, 0.9], castShadows=False)],
-                 position=[round(48 * math.sin(math.radians(60 * k + 15)), 1), (k % 3) * 3,
-                           round(48 * math.cos(math.radians(60 * k + 15)), 1)], scale=[16 + 3 * (k % 2), 4, 10])
-             for k in range(6)]
-    return obj("Clouds", [{"type": "Rotateee", "rotationsPerSecond": 0.003}], puffs, position=[0, 44, 0])
+    """Birds on levels 1, 4, 7..., butterflies on 2, 5, 8..., a fish in the pond on 3,
+    6, 9...; where the pond is frozen, birds instead."""
+    life = [birds, butterflies, pond][(n - 1) % 3]
+    if life is pond and biomes.BIOMES[land_of(n)]["pond"] == "Ice":
+        life = birds
+    return life(n)
 
 
 # --- the levels --------------------------------------------------------------------------
 
-def heights():
-    out = []
-    for j in range(SAMPLES):
-        for i in range(SAMPLES):
-            u, v = i / (SAMPLES - 1), j / (SAMPLES - 1)
-            edge = max(abs(u - 0.5), abs(v - 0.5)) * 2  # hills rise toward the border
-            h = 0.15 + 0.1 * math.sin(u * 9.0) * math.cos(v * 7.0) + 0.6 * max(0.0, edge - 0.75) ** 2 * 16
-            out.append(round(h, 4))
+INTRO_CLIP = "models/intro.glb#fly"
+# The labels that show the level's number: the instruction panel's title, the play
+# screen's corner and the three panels.
+LEVEL_LABELS = ["HUD/Instructions/Title:Text", "HUD/PlayScreen/Level:Text", "HUD/Paused/Level:Text",
+                "HUD/Failed/Level:Text", "HUD/Cleared/Level:Text"]
+
+
+def scenery(name, variant, x, z, land, components=(), sink=0.0, yaw=0.0, scale=1.0, **keys):
+    """A model of the scenery catalogue standing on the ground at x, z."""
+    model = "models/scenery/%s%d.glb" % (name, variant)
+    return obj(keys.pop("label", "%s %d" % (name, variant)),
+               [{"type": "MeshRenderer", "model": model, **keys.pop("look", {})}] + list(components),
+               position=[round(x, 2), round(ground(land, x, z) - sink, 3), round(z, 2)],
+               rotation=[0, round(yaw, 1), 0], scale=list(scale) if isinstance(scale, list) else [scale] * 3, **keys)
+
+
+def land(n, animals, food, keep):
+    """What a level's land looks like: its ground and far hills, sky and sun, trees and
+    rocks where the level's obstacles stand, grass, bushes, a pond, clouds and the
+    wind. Scenery with a collider keeps to the obstacle places and the rim; the rest
+    only decorates, and keeps off what the level holds and off `keep` (x, z, room)."""
+    name = land_of(n)
+    b = biomes.BIOMES[name]
+    g = b["ground"]
+    rng = random.Random(n)
+    sky = b["sky"]
+    colour, intensity, _ = b["sun"]
+    out = [
+        obj("Ground", [{"type": "TerrainCollider", "size": [GROUND, biomes.PLAY_HEIGHT, GROUND],
+                        "heightField": "terrain/%s.json" % name},
+                       {"type": "TerrainRenderer", "flatColor": list(g["flat"]), "slopeColor": list(g["slope"]),
+                        "steepColor": list(g["steep"]), "highColor": list(g["high"]),
+                        "highFrom": g["high_from"] - biomes.PLAY_BASE, "highTo": g["high_to"] - biomes.PLAY_BASE,
+                        "patchColor": list(g["patch"]), "patchAmount": g["patch_amount"], "detail": g["detail"]}],
+            layer="World", position=[-GROUND / 2, biomes.PLAY_BASE, -GROUND / 2]),
+        # The hills beyond the level's edge, only seen: the land runs on into the haze.
+        obj("Far Hills", [{"type": "TerrainRenderer", "heightField": "terrain/%s_far.json" % name,
+                           "size": [biomes.FAR, biomes.FAR_HEIGHT, biomes.FAR], "flatColor": list(g["flat"]),
+                           "slopeColor": list(g["slope"]), "steepColor": list(g["steep"]), "highColor": list(g["high"]),
+                           "highFrom": g["high_from"] - biomes.FAR_BASE, "highTo": g["high_to"] - biomes.FAR_BASE,
+                           "patchColor": list(g["patch"]), "patchAmount": g["patch_amount"], "detail": g["detail"]}],
+            position=[-biomes.FAR / 2, biomes.FAR_BASE, -biomes.FAR / 2]),
+        obj("Sky", [{"type": "RenderSettings", "skyZenith": list(sky["zenith"]), "skyHorizon": list(sky["horizon"]),
+                     "skyGround": list(sky["ground"]), "ambientSky": list(sky["ambient_sky"]),
+                     "ambientGround": list(sky["ambient_ground"]), "fogDensity": sky["fog"],
+                     "exposure": sky["exposure"], "shadowDistance": 60},
+                    {"type": "AudioSource", "clip": b["ambience"], "loop": True, "playOnAwake": True, "volume": 0.5}]),
+        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": list(colour) + [1], "intensity": intensity,
+                     "shadows": "Soft"}], rotation=biomes.sun_rotation(name)),
+    ]
+    out += walls(name)
+    # Places to keep clear: the start, the animals, the food.
+    sx, _, sz = start_point(n)
+    busy = [(sx, sz, 8.0)] + [(x, z, 4.0) for _, x, z in animals] + [(x, z, 3.0) for x, z in food] + list(keep)
+
+    def free(x, z, room=0.0):
+        # Nothing grows in the water, nor right on its bank, nor through a rock.
+        return (all(math.hypot(x - bx, z - bz) > br + room for bx, bz, br in busy) and dry(name, x, z, 1.0) and
+                all(math.hypot(x - rx, z - rz) > 0.75 * size for rx, rz, size in OBSTACLES))
+
+    trees = b["trees"]
+    for i in standing_trees(name):
+        x, z = TREES[i]
+        kind, variant = tree(i, name)
+        h = extent(kind, variant)[1][1]
+        out.append(scenery(kind, variant, x, z, name, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
+                                                         "radius": 0.4, "height": h, "direction": "Y"}],
+                           sink=TREE_SINK, yaw=TREE_YAW * i, label="Tree %d" % (i + 1), layer="World"))
+    for i, (x, z, size) in enumerate(OBSTACLES):
+        # A rock as wide, deep and tall as the obstacle's size, so that what the dog and
+        # the animals run round and cannot climb, and what stands between them, is what
+        # the level was laid out with.
+        low, high = extent(b["rocks"], 1 + i % 2)
+        centre = [round(float(c), 3) for c in (low + high) / 2]
+        scale = [round(size / float(c), 3) for c in high - low]
+        out.append(scenery(b["rocks"], 1 + i % 2, x, z, name, [{"type": "BoxCollider", "center": centre,
+                           "size": [round(float(c) * 0.9, 3) for c in high - low]}], sink=0.05 * size,
+                           yaw=20 * i, scale=scale, label="Rock %d" % (i + 1), layer="World"))
+    # The rim: a belt of trees and rocks along the level's edge, solid like the rest.
+    for i in range(28):
+        side = i % 4
+        along = rng.uniform(-52, 52)
+        depth = rng.uniform(47, 56)
+        x, z = [(along, depth), (depth, along), (along, -depth), (-depth, along)][side]
+        kind = trees[rng.randrange(len(trees))]
+        variant = rng.randrange(1, 4)
+        h = extent(kind, variant)[1][1]
+        out.append(scenery(kind, variant, x, z, name, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
+                                                         "radius": 0.4, "height": h, "direction": "Y"}],
+                           sink=0.1, yaw=rng.uniform(0, 360), label="Rim Tree %d" % (i + 1), layer="World"))
+    # Beyond the edge, only seen: woods (or bush) on the far hills.
+    for i in range(70):
+        a = rng.uniform(0, 2 * math.pi)
+        r = rng.uniform(64, 150)
+        x, z = r * math.cos(a), r * math.sin(a)
+        if max(abs(x), abs(z)) < 62:
+            continue
+        kind = trees[rng.randrange(len(trees))]
+        out.append(scenery(kind, rng.randrange(1, 4), x, z, name, sink=0.2, yaw=rng.uniform(0, 360),
+                           scale=round(rng.uniform(1.0, 1.6), 2), label="Far Tree %d" % (i + 1),
+                           look={"castShadows": False}))
+    # Grass, bushes and fallen things inside: nothing the dog or an animal bumps into.
+    grass = "Grass" + name.capitalize()
+    for i in range(60 if name != "snow" else 20):
+        x, z = rng.uniform(-54, 54), rng.uniform(-54, 54)
+        if not free(x, z, -2.0):
+            continue
+        out.append(scenery(grass, rng.randrange(1, 3), x, z, name, yaw=rng.uniform(0, 360),
+                           label="Grass %d" % (i + 1), look={"castShadows": False}))
+    for i in range(16 if b["bushes"] else 0):
+        x, z = rng.uniform(-50, 50), rng.uniform(-50, 50)
+        if not free(x, z, 1.0):
+            continue
+        kind = b["bushes"][rng.randrange(len(b["bushes"]))]
+        out.append(scenery(kind, 1 + rng.randrange(CATALOGUE[kind][1]), x, z, name, yaw=rng.uniform(0, 360),
+                           scale=round(rng.uniform(0.8, 1.3), 2), label="Bush %d" % (i + 1)))
+    for i, prop in enumerate(b["props"] * 3):
+        # Along the rim, inside the trees: a fence run, a crate, a log; none where an
+        # animal starts.
+        a = rng.uniform(0, 2 * math.pi)
+        x, z = 43 * math.cos(a), 43 * math.sin(a)
+        if not free(x, z, 1.0):
+            continue
+        low, high = extent(prop, 1)
+        centre = [round(float(c), 3) for c in (low + high) / 2]
+        out.append(scenery(prop, 1, x, z, name, [{"type": "BoxCollider", "center": centre,
+                           "size": [round(float(c), 3) for c in high - low]}], yaw=math.degrees(-a) + 90,
+                           label="Rim %s %d" % (prop, i + 1), layer="World"))
+    for i, (px, pz, pr) in enumerate(b["ponds"]):
+        out.append(obj("Pond %d" % (i + 1), [{"type": "MeshRenderer", "model": "models/scenery/%s1.glb" % b["pond"],
+                                               "castShadows": False}],
+                       position=[px, round(biomes.water_level(name, (px, pz, pr)), 3), pz], scale=[pr, 1, pr]))
+    # The clouds drift slowly round the level's centre.
+    clouds = []
+    for i in range(6):
+        a = rng.uniform(0, 2 * math.pi)
+        r = rng.uniform(40, 150)
+        clouds.append(obj("Cloud %d" % (i + 1), [{"type": "MeshRenderer",
+                                                   "model": "models/scenery/Cloud%d.glb" % (1 + i % 3),
+                                                   "castShadows": False}],
+                          position=[round(r * math.cos(a), 1), round(rng.uniform(55, 80), 1), round(r * math.sin(a), 1)],
+                          rotation=[0, round(rng.uniform(0, 360), 1), 0]))
+    out.append(obj("Clouds", [{"type": "Rotateee", "rotationsPerSecond": 0.003}], clouds))
+    for i, (x, z) in enumerate(food):
+        # Turning on the spot, so that it catches the eye.
+        out.append(scenery("Meat", 1, x, z, name, [{"type": "Rotate"}], tag="Foods", yaw=40 * i, scale=1.8,
+                           label="Meat %d" % (i + 1)))
     return out
 
 
-def walls():
-    """Four boxes around the playable square |x|, |z| < GROUND / 2 - WALL_INSET."""
+def walls(land):
+    """Four boxes around the playable square |x|, |z| < GROUND / 2 - WALL_INSET, each
+    from below the ground (which is higher than 0 m along the edge) to WALL_HEIGHT
+    above the highest ground along it."""
     inner = GROUND / 2 - WALL_INSET
     centre = inner + WALL_THICKNESS / 2
     length = 2 * (inner + WALL_THICKNESS)
-    y = WALL_HEIGHT / 2 - 1
+    along = [-length / 2 + length * k / 48 for k in range(49)]
     out = []
-    for name, x, z, size in (("North", 0, centre, [length, WALL_HEIGHT, WALL_THICKNESS]),
-                             ("South", 0, -centre, [length, WALL_HEIGHT, WALL_THICKNESS]),
-                             ("East", centre, 0, [WALL_THICKNESS, WALL_HEIGHT, length]),
-                             ("West", -centre, 0, [WALL_THICKNESS, WALL_HEIGHT, length])):
-        out.append(obj("Wall " + name, [{"type": "BoxCollider", "size": size}], layer="World", position=[x, y, z]))
+    for name, x, z, size in (("North", 0, centre, [length, 0, WALL_THICKNESS]),
+                             ("South", 0, -centre, [length, 0, WALL_THICKNESS]),
+                             ("East", centre, 0, [WALL_THICKNESS, 0, length]),
+                             ("West", -centre, 0, [WALL_THICKNESS, 0, length])):
+        line = [(a, z) for a in along] if x == 0 else [(x, a) for a in along]
+        low, high = -1, max(ground(land, px, pz) for px, pz in line) + WALL_HEIGHT
+        size[1] = round(high - low, 3)
+        out.append(obj("Wall " + name, [{"type": "BoxCollider", "size": size}], layer="World",
+                       position=[x, round((low + high) / 2, 3), z]))
     return out
 
 
 def level(n):
     animals, food = LEVELS[n]
     animal_objects = [animal(kind, name, x, z, n) for kind, name, x, z in named(animals)]
-    environment = [
-        obj("Ground", [{"type": "TerrainCollider", "size": [GROUND, 2, GROUND], "samplesX": SAMPLES,
-                        "samplesZ": SAMPLES, "heights": heights()},
-                       {"type": "TerrainRenderer", "flatColor": [0.34, 0.55, 0.22, 1], "slopeColor": [0.42, 0.5, 0.25, 1],
-                        "steepColor": [0.45, 0.42, 0.36, 1]}],
-            layer="World", position=[-GROUND / 2, 0, -GROUND / 2]),
-        # Meadow beyond the hills, so that the land runs on to the horizon.
-        obj("Far Meadow", [shape("Plane", [0.3, 0.5, 0.2, 1], castShadows=False)], position=[0, 0.1, 0],
-            scale=[80, 1, 80]),
-    ]
-    environment += walls()
-    for i, (x, z, s) in enumerate(OBSTACLES):
-        environment.append(obj("Rock %d" % (i + 1), [{"type": "BoxCollider", "size": [1, 1, 1]},
-                                                      shape("Box", [0.5, 0.48, 0.45, 1])],
-                               layer="World", position=[x, s / 2, z], scale=[s, s, s], rotation=[0, 20 * i, 0]))
-    for i, (x, z) in enumerate(TREES):
-        h = 4 + (i * 7) % 4
-        environment.append(obj("Tree %d" % (i + 1), [{"type": "CapsuleCollider", "center": [0, h / 2, 0], "radius": 0.35,
-                                                        "height": h, "direction": "Y"}], [
-            obj("Trunk", [shape("Cylinder", [0.4, 0.28, 0.16, 1])], position=[0, h / 4, 0], scale=[0.5, h / 4, 0.5]),
-            obj("Crown", [shape("Sphere", [0.18, 0.42 - 0.02 * (i % 4), 0.16, 1])], position=[0, h * 0.7, 0],
-                scale=[3.2, 3.6, 3.2]),
-        ], layer="World", position=[x, 0, z], rotation=[0, 37 * i, 0]))
-    for i, (x, z) in enumerate(food):
-        # Turning on the spot, so that it catches the eye; the bone shows the turn.
-        environment.append(obj("Meat %d" % (i + 1), [shape("Sphere", [0.75, 0.2, 0.15, 1]), {"type": "Rotate"}],
-                               [obj("Bone", [shape("Cylinder", [0.95, 0.92, 0.85, 1])], position=[0.55, 0.15, 0],
-                                    rotation=[0, 0, 70], scale=[0.18, 0.45, 0.25])],
-                               tag="Foods", position=[x, 0.5, z], scale=[0.6, 0.4, 0.6]))
-    environment += props(n)
-    environment.append(clouds())
+    placed, life = props(n), ambient(n)
+    # Bushes and grass keep off the props and the flower beds.
+    keep = [(p["position"][0], p["position"][2], 1.5) for p in placed]
+    keep += [(f["position"][0], f["position"][2], 0.6) for o in life if o["name"].endswith(" Flowers")
+             for f in o["children"]]
+    environment = land(n, animals, food, keep) + placed
+    # The level's title stays up while the camera sweeps over the level.
+    intro = {"type": "levelStart", "instructionPanel": "HUD/Instructions/Text:Text", "LEVELNO": "HUD/LevelStart/Number:Text",
+             "instrtucitonText": instruction(n), "LevelNoText": "LEVEL %d" % n, "startAnimation": INTRO_CLIP,
+             "animationStart": "HUD/LevelStart", "levelPanelsText": LEVEL_LABELS}
     return obj("Level %d" % n, [{"type": "NavMeshSurface", "agentRadius": 0.6, "agentHeight": 2.0,
-                                  "agentMaxClimb": 0.4}], [
+                                  "agentMaxClimb": 0.4}, intro], [
         obj("Environment", children=environment),
         # Circles the level once it is cleared.
         obj("EndCam", [{"type": "Camera", "fieldOfView": 50, "depth": 10},
                        {"type": "camerarotate", "target": "Levels/Level %d:Transform" % n, "speed": 8}], active=False,
             position=[0, 14, -22], rotation=[30, 0, 0]),
-        # The start animation: a camera sweep that hands over to the dog's camera at its end.
+        # The cut-scene: a camera sweep that hands over to the dog's camera at its end
+        # (or at the skip button).
         obj("StartAnim", [{"type": "Camera", "fieldOfView": 55, "depth": 8},
-                          {"type": "Animation", "clip": "models/intro.glb#fly", "wrapMode": "Once",
-                           "events": [{"clip": "models/intro.glb#fly", "atEnd": True,
-                                       "call": [{"target": "GameManager:levelslection", "method": "cameraanim"}]}]}],
+                          {"type": "Animation", "clip": INTRO_CLIP, "wrapMode": "Once",
+                           "events": [{"clip": INTRO_CLIP, "atEnd": True,
+                                       "call": [call("Levels/Level %d/StartAnim:cutsceneanim" % n, "cameraanim")]}]},
+                          {"type": "cutsceneanim", "touchtranslator": "DogCameras/LookCam:TouchTranslator"}],
             position=[0, 24, -44], rotation=[32, 0, 0]),
         obj("Animals", children=animal_objects),
         obj("StartPoint", position=list(start_point(n)), rotation=[0, 3 * n, 0]),
-        obj("Ambient", children=ambient(n)),
+        obj("Ambient", children=life),
     ], active=(n == 1))
 
 
 # --- the dogs -----------------------------------------------------------------------------
 
-def dog(i, name, colour):
+def dog(i, name, model):
+    fit = fitting.dog(model)
     path = "Dogs/%s" % name
     return obj(name, [
         # Only the controller turns the dog (and its foot placement tilts the model): a
         # spin of the body's own, from a slide or a shove, would turn it behind the
         # player's back.
         {"type": "Rigidbody", "mass": 30, "drag": 0, "angularDrag": 0.05, "constraints": ["FreezeRotation"]},
-        {"type": "CapsuleCollider", "center": [0, 0.6, 0], "radius": 0.45, "height": 1.5, "direction": "Z"},
-        {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/bark.wav"},
+        dict({"type": "CapsuleCollider"}, **fit["capsule"]),
+        {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/bark.ogg"},
         {"type": "CrocodileController", "inputBy": "Touch", "playerRb": path + ":Rigidbody",
-         "groundRayPoint": path + "/GroundRayPoint:Transform", "groundLayer": ["World"], "walkSpeed": 3,
-         "runSpeed": 8, "minDistanceToGround": 1.2, "animator": path + "/Model:Animator", "animationSmooth": 0.2,
+         "groundRayPoint": path + "/GroundRayPoint:Transform", "groundLayer": ["World"], "walkSpeed": fit["walk"],
+         "runSpeed": fit["speed"], "minDistanceToGround": fit["minDistanceToGround"],
+         "animator": path + "/Model:Animator", "animationSmooth": 0.2,
          "joystick": "HUD/PlayScreen/Joystick:Joystick",
          "hideControlls": ["HUD/PlayScreen/Joystick", "HUD/PlayScreen/AttackButton", "HUD/PlayScreen/SpAttackButton",
                            "HUD/PlayScreen/EatButton"],
-         "CamShakeAnim": path + "/Cam %d/Shake:Animator" % i,
+         "CamShakeAnim": RIG + "/Camera/Shake:Animator",
          "attackBtnScreen": "HUD/AttackHint", "playScreen": "HUD/PlayScreen", "SpAttackBtnScreen": "HUD/SpAttackHint",
-         "footstepclip": "sounds/step.wav", "footsound": path + "/Footsteps:AudioSource",
+         "footstepclip": "sounds/step.ogg", "footsound": path + "/Footsteps:AudioSource",
          "footstepdust": [path + "/Dust L:ParticleSystem", path + "/Dust R:ParticleSystem"]},
         {"type": "EatFood", "BarEat": "HUD/PlayScreen/Meal/Fill:Image", "EatFullBar": "HUD/PlayScreen/Meal",
-         "EatBtn": "HUD/PlayScreen/EatButton", "foodsnd": "sounds/eat.wav"},
+         "EatBtn": "HUD/PlayScreen/EatButton", "foodsnd": "sounds/eat.ogg"},
     ], [
-        feet(name, model([{"type": "Animator", "controller": "anim/dog.controller.json"}], colour, 0.8, dog=True)),  # 0
-        obj("GroundRayPoint", position=[0, 1.0, 0]),                                                  # 1
-        obj("RayPoint Front", position=[0, 0.7, 0.6]),                                                # 2
-        obj("RayPoint Left", position=[-0.3, 0.7, 0.5], rotation=[0, -12, 0]),                        # 3
-        obj("RayPoint Right", position=[0.3, 0.7, 0.5], rotation=[0, 12, 0]),                         # 4
-        obj("Footsteps", [{"type": "AudioSource", "playOnAwake": False}], position=[0, 0.1, 0]),     # 5
-        obj("Dust L", [dust()], position=[-0.25, 0.05, 0.3]),                                         # 6
-        obj("Dust R", [dust()], position=[0.25, 0.05, -0.3]),                                         # 7
-        obj("SPVFX", tag="SPVFX", position=[0, 0.8, 1.6]),                                           # 8
-        obj("View Camera", [{"type": "Camera", "fieldOfView": 60, "depth": 20}], active=False,       # 9
+        feet(name, fit, creature_model(model, {"type": "Animator",                                       # 0
+                                               "controller": "anim/%s.controller.json" % model})),
+        obj("GroundRayPoint", position=fit["ground"]),                                                  # 1
+        obj("RayPoint Front", position=fit["rays"]["Front"]),                                           # 2
+        obj("RayPoint Left", position=fit["rays"]["Left"], rotation=[0, -12, 0]),                       # 3
+        obj("RayPoint Right", position=fit["rays"]["Right"], rotation=[0, 12, 0]),                      # 4
+        obj("Footsteps", [{"type": "AudioSource", "playOnAwake": False}], position=[0, 0.1, 0]),       # 5
+        obj("Dust L", [dust()], position=fit["paws"]["Front"]),                                         # 6
+        obj("Dust R", [dust()], position=fit["paws"]["Back"]),                                          # 7
+        obj("SPVFX", tag="SPVFX", position=[0, 0.8, 1.6]),                                             # 8
+        obj("View Camera", [{"type": "Camera", "fieldOfView": 60, "depth": 20}], active=False,         # 9
             position=[3.5, 2.5, -3.5], rotation=[20, -45, 0]),
-        dog_camera(i),                                                                                # 10
     ], tag="Player", layer="Dog", position=[0, 0.3, -6], active=(i == 0))
 
 
-def feet(name, m):
-    """The model pitched by the foot placement, with its two ray points under it."""
+def feet(name, fit, m):
+    """The model pitched by the foot placement, with its two ray points under it: over
+    the fore and the hind paws, at the height of the body."""
     path = "Dogs/%s/Model/" % name
-    front, back, y = DOG_FEET[name]
     m["components"].append({"type": "FeetIkJugarh", "raycastPointFront": path + "Feet Front:Transform",
                             "raycastPointBack": path + "Feet Back:Transform", "ground": ["World"]})
-    m["children"] += [obj("Feet Front", position=[0, y, front]), obj("Feet Back", position=[0, y, back])]
+    m["children"] = [obj("Feet Front", position=fit["feet"]["Front"]), obj("Feet Back", position=fit["feet"]["Back"])]
     return m
 
 
@@ -531,13 +696,48 @@ def dust():
             "rateOverTime": 0, "bursts": [{"time": 0, "count": 6}]}
 
 
-def dog_camera(i):
-    # The camera sits on a shaking mount: the bite's camera shake turns "Shake" about
-    # the mount's own pose.
-    return obj("Cam %d" % i, [], [
-        obj("Shake", [{"type": "Camera", "fieldOfView": 60, "depth": 1}, {"type": "AudioListener"},
-                      {"type": "Animator", "controller": "anim/camshake.controller.json"}], tag="MainCamera"),
-    ], position=[0, 3.2, -7], rotation=[14, 0, 0])
+# --- the dogs' cameras ----------------------------------------------------------------------
+
+RIG = "DogCameras/FollowCam"
+
+
+def follow_rig():
+    """The follow camera of whichever dog is in play (the only active object tagged
+    "Player"): a pivot riding 1 m above the dog and a camera easing to 6.5 m behind
+    it and 1.6 m up. Zone 1 covers the line of sight from the camera to the dog, zone
+    2 the camera's own place; both ride on the pivot, clear of the ground."""
+    def zone(name, index, centre, size):
+        return obj(name, [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                          {"type": "BoxCollider", "isTrigger": True, "center": centre, "size": size},
+                          {"type": "cameraTrigger", "index": index, "control": RIG + "/Camera:cameraControl"}],
+                   tag="triggers", layer="Ignore Raycast")
+    return obj("FollowCam", [], [
+        obj("Pivot", [{"type": "cameraPivot", "touchField": "HUD/LookArea:FixedTouchField", "speed": 4,
+                       "heightOffset": 1}], [
+            obj("Aim", position=[0, 0.4, 1.5]),
+            zone("Sight", 1, [0, 0.8, -3.5], [1.0, 1.2, 4.6]),
+            zone("Surroundings", 2, [0, 1.6, -7.5], [3.0, 1.6, 3.0]),
+        ]),
+        # It starts where the cut-scene's sweep ends, so the hand-over does not jump.
+        obj("Camera", [{"type": "cameraFollow", "target": RIG + "/Pivot:Transform", "positionSpeed": 4,
+                        "positionOffsetY": 1.6, "positionOffsetZ": -6.5},
+                       {"type": "cameraControl", "rotationTarget": RIG + "/Pivot/Aim:Transform", "offsetMaxZ": -6.5,
+                        "offsetMinZ": -2.0, "offsetMaxZ1": -4.5, "offsetMinZ1": -4.5}], [
+            # The lens sits on a shaking mount: the bite's camera shake turns "Shake"
+            # about the camera's own aim.
+            obj("Shake", [{"type": "Camera", "fieldOfView": 60, "depth": 1}, {"type": "AudioListener"},
+                          {"type": "Animator", "controller": "anim/camshake.controller.json"}], tag="MainCamera"),
+        ], position=[0, 6, -14], rotation=[16, 0, 0]),
+    ], active=False)
+
+
+def look_camera():
+    """The free-look camera that finger drags turn round the dog. The follow rig's
+    camera draws over it; it shows when nothing deeper is on."""
+    return obj("LookCam", [{"type": "Camera", "fieldOfView": 60, "depth": 0},
+                           {"type": "FreeLookCamera"},
+                           {"type": "TouchTranslator", "freeLookCam": "DogCameras/LookCam:FreeLookCamera",
+                            "touchField": "HUD/LookArea:FixedTouchField"}])
 
 
 # --- the HUD -----------------------------------------------------------------------------
@@ -552,31 +752,79 @@ def bar(name, amin, amax, pos, size, colour, fill=1.0, **keys):
 DOG_IN_PLAY = "HUD:DogButtons"
 
 
+def filled_button(name, pos, size, label, calls, base, fill, **keys):
+    """An attack control with a filler over its face, which the special-attack
+    meter drains while it runs."""
+    interactable = keys.pop("interactable", True)
+    return ui(name, (1, 0), (1, 0), pos, size,
+              [image(base), {"type": "Button", "interactable": interactable, "onClick": calls}], [
+                  ui("Filler", (0, 0), (1, 1), (0, 0), (-14, -14),
+                     [image(fill, imageType="Filled", fillMethod="Radial360")]),
+                  ui("Label", (0, 0), (1, 1), components=[text(label, 26)])], **keys)
+
+
+def how_to_play(g):
+    """The first level's lesson: the stick and the look, each control, eating."""
+    rows = [(None, "Drag the stick to run. Drag anywhere else on the screen to look around."),
+            ("BITE", "Bite the animal in front of you."),
+            ("SPECIAL", "Leap at the nearest animal for a heavy blow. It needs a moment to recharge."),
+            ("EAT", "Near meat, eat it to fill up your energy. Hunger ends the hunt!"),
+            ("SPRINT", "Hold it (or Left Shift) to sprint.")]
+    colours = {None: [1, 1, 1, 0.35], "BITE": [0.7, 0.2, 0.15, 0.9], "SPECIAL": [0.7, 0.45, 0.1, 0.9],
+               "EAT": [0.3, 0.5, 0.2, 0.9], "SPRINT": [0.25, 0.35, 0.55, 0.9]}
+    kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -45), (700, 60), [text("HOW TO PLAY", 40)])]
+    for k, (label, words) in enumerate(rows):
+        y = 135 - 62 * k
+        kids.append(ui("Row %d" % (k + 1), (0.5, 0.5), (0.5, 0.5), (0, y), (800, 56), children=[
+            ui("Sign", (0, 0.5), (0, 0.5), (70, 0), (110, 48), [image(colours[label])],
+               [ui("Label", (0, 0), (1, 1), components=[text(label, 18)])] if label else None),
+            ui("Text", (0, 0), (1, 1), (70, 0), (-160, 0), [text(words, 22, "MiddleLeft")])]))
+    kids.append(labelled_button("Close", (0.5, 0), (0.5, 0), (0, 50), (240, 64), "GOT IT", g, "HowToPlayCloseOnClick"))
+    return ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (860, 480), [image([0.08, 0.1, 0.18, 0.94])], kids,
+              active=False)
+
+
 def hud():
     g = "HUD:GraphicsControls"
-    play = ui("PlayScreen", (0, 0), (1, 1), children=[
+    dogs = ["Dogs/%s:CrocodileController" % d for d, _ in DOGS]
+    sprint = [call(d, "ToggleSprint") for d in dogs]
+    special = [call(DOG_IN_PLAY, "ButtonSpecialAttack"),
+               call(g, "ToggleCanvas", "HUD/PlayScreen/SpIndicator")]
+    # Hidden while the intro runs: the instruction panel's close button brings it up.
+    play = ui("PlayScreen", (0, 0), (1, 1), active=False, children=[
         bar("Energy", (0, 1), (0, 1), (190, -40), (320, 28), [1, 1, 1, 1], fill=1.0),
         bar("Health", (0, 1), (0, 1), (190, -80), (320, 28), [0.85, 0.15, 0.15, 1]),
         bar("Meal", (0.5, 0), (0.5, 0), (0, 150), (240, 18), [0.95, 0.75, 0.3, 1], fill=0.0, active=False),
         ui("Hunger", (0.5, 1), (0.5, 1), (0, -60), (420, 50), [image([0.6, 0.1, 0.05, 0.8])],
            [ui("Label", (0, 0), (1, 1), components=[text("You are hungry: find food!", 26)])], active=False),
+        ui("Level", (0.5, 1), (0.5, 1), (0, -18), (300, 30), [text("", 22)]),
+        ui("SpIndicator", (0.5, 1), (0.5, 1), (0, -125), (460, 56), [image([0.7, 0.45, 0.1, 0.85])],
+           [ui("Label", (0, 0), (1, 1), components=[text("SPECIAL ATTACK!", 30)])], active=False),
         ui("Joystick", (0, 0), (0, 0), (180, 180), (260, 260),
            [image([1, 1, 1, 0.15]), {"type": "FixedJoystick", "background": "HUD/PlayScreen/Joystick:RectTransform",
                                       "handle": "HUD/PlayScreen/Joystick/Handle:RectTransform"}],
            [ui("Handle", (0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110), [image([1, 1, 1, 0.5])])]),
-        labelled_button("AttackButton", (1, 0), (1, 0), (-150, 150), (170, 170), "BITE", DOG_IN_PLAY,
-                        "RandomAttack", (0.7, 0.2, 0.15, 0.9)),
-        labelled_button("SpAttackButton", (1, 0), (1, 0), (-330, 110), (130, 130), "SPECIAL", DOG_IN_PLAY,
-                        "ButtonSpecialAttack", (0.7, 0.45, 0.1, 0.9)),
-        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT", DOG_IN_PLAY, "Eat",
-                        (0.3, 0.5, 0.2, 0.9), active=False),
+        filled_button("AttackButton", (-150, 150), (170, 170), "BITE",
+                      [call(DOG_IN_PLAY, "RandomAttack")], [0.35, 0.1, 0.08, 0.9],
+                      [0.8, 0.22, 0.16, 0.95]),
+        # Usable once the intro is skipped (the third and fourth dog wait longer).
+        filled_button("SpAttackButton", (-330, 110), (130, 130), "SPECIAL", special, [0.35, 0.22, 0.05, 0.9],
+                      [0.85, 0.55, 0.12, 0.95], interactable=False),
+        ui("SprintButton", (1, 0), (1, 0), (-330, 265), (130, 76), [image([0.25, 0.35, 0.55, 0.9]), {
+            "type": "HoldButton", "key": "LeftShift",
+            "onPress": sprint + [call(RIG + "/Camera:cameraControl", "increaseFovOnSprint")],
+            "onRelease": sprint + [call(RIG + "/Camera:cameraControl", "decreaseFovOnWalk")]}],
+           [ui("Label", (0, 0), (1, 1), components=[text("SPRINT", 24)])]),
+        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT",
+                        DOG_IN_PLAY, "Eat", (0.3, 0.5, 0.2, 0.9), active=False),
         labelled_button("PauseButton", (1, 1), (1, 1), (-70, -55), (100, 70), "II", g, "PauseOnClick",
                         (0.2, 0.2, 0.25, 0.8)),
         labelled_button("BarkButton", (1, 1), (1, 1), (-190, -55), (120, 70), "BARK", g, "PlayBarkSound",
                         (0.2, 0.2, 0.25, 0.8)),
     ])
     def panel(name, title, colour, buttons, texts=()):
-        kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -70), (600, 80), [text(title, 48)])]
+        kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -70), (600, 80), [text(title, 48)]),
+                ui("Level", (0.5, 1), (0.5, 1), (0, -122), (600, 36), [text("", 28)])]
         kids += [ui(n, (0.5, 0.5), (0.5, 0.5), (0, y), (600, 50), [text(w, 32)]) for n, w, y in texts]
         kids += buttons
         return ui(name, (0.5, 0.5), (0.5, 0.5), (0, 0), (760, 520), [image(colour)], kids, active=False)
@@ -585,10 +833,10 @@ def hud():
     cleared = panel("Cleared", "LEVEL CLEARED", [0.05, 0.25, 0.1, 0.9], [
         labelled_button("Next", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "NEXT LEVEL", g, "NextBtnOnClick"),
         restart(70), menu(70),
-        labelled_button("X2", (1, 1), (1, 1), (-90, -60), (150, 70), "x2 BONES", g, "hiderect", (0.7, 0.55, 0.1, 0.9)),
+        labelled_button("X2", (1, 1), (1, 1), (-90, -60), (150, 70), "x2 BONES", g, "get2X", (0.7, 0.55, 0.1, 0.9)),
     ], [("Score", "0", 90), ("Hunted", "0", 40)])
     failed = panel("Failed", "LEVEL FAILED", [0.3, 0.05, 0.05, 0.9], [
-        labelled_button("Continue", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "CONTINUE (VIDEO)", g, "hiderect",
+        labelled_button("Continue", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "CONTINUE (VIDEO)", g, "watchVideoToContinue",
                         (0.7, 0.55, 0.1, 0.9)),
         restart(70), menu(70),
     ], [("Score", "0", 90), ("Hunted", "0", 40)])
@@ -609,39 +857,50 @@ def hud():
         ui("Label", (0.5, 0.5), (0.5, 0.5), (0, 120), (900, 60), [text(words, 34)]),
         labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", DOG_IN_PLAY, method,
                         (0.7, 0.2, 0.15, 0.95))], active=False)
+    instructions = ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 380), [image([0.1, 0.15, 0.1, 0.92])], [
+        ui("Title", (0.5, 1), (0.5, 1), (0, -50), (700, 60), [text("", 40)]),
+        ui("Text", (0, 0.3), (1, 0.8), (0, 0), (-80, 0), [text("", 28)]),
+        ui("Close", (0.5, 0), (0.5, 0), (0, 70), (260, 70),
+           [image([0.15, 0.45, 0.2, 0.9]), {"type": "Button", "onClick": [call(g, "cutcamesc"), call(g, "skipbtn")]}],
+           [ui("Label", (0, 0), (1, 1), components=[text("PLAY", 26)])]),
+    ], active=False)
+    skip = ui("Skip", (1, 1), (1, 1), (-100, -55), (160, 64), [image([0.2, 0.2, 0.25, 0.8]), {
+        "type": "Button", "onClick": [call("GameManager:levelslection", "cameraanim"), call(g, "skipbtn")]}],
+        [ui("Label", (0, 0), (1, 1), components=[text("SKIP", 26)])])
+    title = ui("LevelStart", (0.5, 1), (0.5, 1), (0, -100), (520, 100), [image([0, 0, 0, 0.55])],
+               [ui("Number", (0, 0), (1, 1), components=[text("", 60)])], active=False)
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1280, 720]},
                        {"type": "GamepadButtons", "south": "HUD/PlayScreen/AttackButton:Button",
                         "east": "HUD/PlayScreen/SpAttackButton:Button", "west": "HUD/PlayScreen/EatButton:Button",
                         "start": "HUD/PlayScreen/PauseButton:Button"},
-                       {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/click.wav"},
+                       {"type": "AudioSource", "playOnAwake": False, "clip": "sounds/click.ogg"},
                        {"type": "GraphicsControls",
                         "Cleared": "HUD/Cleared", "Failed": "HUD/Failed", "Paused": "HUD/Paused",
                         "PlayScreen": "HUD/PlayScreen", "adloading": "HUD/AdLoading", "playscreen": "HUD/PlayScreen",
                         "Dogs": ["Dogs/" + d for d, _ in DOGS],
-                        "PlayerCam": ["Dogs/Dog %d/Cam %d" % (i, i) for i in range(4)],
+                        "PlayerCam": [RIG for _ in DOGS],
                         "levelclearedscore": "HUD/Cleared/Score:Text", "levelfailedscore": "HUD/Failed/Score:Text",
                         "animalhuntedpass": "HUD/Cleared/Hunted:Text", "animalhuntedfail": "HUD/Failed/Hunted:Text",
                         "instructionPanel": "HUD/Instructions", "skip": "HUD/Skip", "source": "HUD:AudioSource",
                         "videoButton": "HUD/Failed/Continue", "X2button": "HUD/Cleared/X2",
                         "adsnotAvailable": "HUD/NoVideo", "hideObjects": ["HUD/PlayScreen", "HUD/AnimalBars"],
                         "nextButton": "HUD/Cleared/Next", "howToPlay": "HUD/HowToPlay",
-                        "fillerSPAttack": "HUD/PlayScreen/SpAttackButton:Image",
-                        "fillerSPAttack1": "HUD/PlayScreen/AttackButton:Image",
+                        "fillerSPAttack": "HUD/PlayScreen/SpAttackButton/Filler:Image",
+                        "fillerSPAttack1": "HUD/PlayScreen/AttackButton/Filler:Image",
                         "spattackbtn": "HUD/PlayScreen/SpAttackButton:Button"},
                        {"type": "DogButtons"}], [
+        # The free screen: drags that start on no control turn the view. First, so
+        # that every control is drawn over it and takes its own touches.
+        ui("LookArea", (0, 0), (1, 1), components=[image([0, 0, 0, 0]), {"type": "FixedTouchField"}]),
         # Later siblings are drawn over earlier ones and take the touches first:
         # the end panels cover every other panel but the ads' overlays.
         ui("AnimalBars", (0, 0), (1, 1), children=bars),
         play,
+        instructions, skip, how_to_play(g), title,
+        # A hint holds the dog until its button is pressed, so nothing that can be open
+        # at the same time may cover that button.
         hint("AttackHint", "An animal is near: BITE it!", "RandomAttack"),
         hint("SpAttackHint", "Use your SPECIAL attack!", "spatk"),
-        ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 360), [image([0.1, 0.15, 0.1, 0.92])], [
-            ui("Label", (0, 0.3), (1, 1), components=[text("Hunt every animal of the level. Eat to keep your energy up.", 28)]),
-            labelled_button("Close", (0.5, 0), (0.5, 0), (0, 70), (260, 70), "PLAY", g, "cutcamesc"),
-        ], active=False),
-        labelled_button("Skip", (1, 0), (1, 0), (-90, 60), (140, 60), "SKIP", "GameManager:levelslection", "cameraanim",
-                        (0.2, 0.2, 0.25, 0.8)),
-        ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 300), [image([0.1, 0.1, 0.2, 0.9])], active=False),
         paused,
         ui("fade in", (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])]),
         failed, cleared,
@@ -653,8 +912,6 @@ def hud():
 
 def scene():
     objects = [
-        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": [1, 0.95, 0.85, 1], "intensity": 1.1,
-                     "shadows": "Soft"}], rotation=[50, -30, 0]),
         obj("AdsManager", [{"type": "GoogleAdMobControllerM"}]),
         obj("DisplayOptions", [{"type": "FullScreenOption"}]),
         obj("GameManager", [
@@ -673,14 +930,15 @@ def scene():
                                "startLifetime": 1.0, "startSpeed": 4, "startSize": 0.4,
                                "startColor": [1, 0.7, 0.2, 1], "maxParticles": 60, "rateOverTime": 0,
                                "bursts": [{"time": 0, "count": 40}]}], position=[0, -50, 0]),
-            obj("Win", [{"type": "AudioSource", "playOnAwake": False, "clip": "sounds/win.wav"}]),
-            obj("HitSound", [{"type": "AudioSource", "playOnAwake": False, "clip": "sounds/hit.wav"}]),
+            obj("Win", [{"type": "AudioSource", "playOnAwake": False, "clip": "sounds/win.ogg"}]),
+            obj("HitSound", [{"type": "AudioSource", "playOnAwake": False, "clip": "sounds/hit.ogg"}]),
         ]),
         obj("Levels", children=[level(n) for n in range(1, 16)]),
         obj("Dogs", children=[dog(i, n, c) for i, (n, c) in enumerate(DOGS)]),
         # Locks the target of the special attack that the level-2 hint offers; it
         # finds the dog in play on its first frame.
         obj("TargetLocker", [{"type": "TargetLocker"}]),
+        obj("DogCameras", children=[follow_rig(), look_camera()]),
         hud(),
     ]
     return {"objects": objects}
@@ -698,7 +956,7 @@ def check_starts():
     close enough to the dog's start to hunt it through the intro."""
     for n, (animals, _) in sorted(LEVELS.items()):
         for kind, name, x, z in named(animals):
-            d = math.dist((x, 0, z), start_point(n))
+            d = math.dist((x, ground(land_of(n), x, z), z), start_point(n))
             if d <= ACTIVATION_DISTANCE:
                 raise SystemExit("make_gameplay_scene.py: level %d: %s at (%s, %s) starts %.1f m from the dog's start, "
                                  "within its activation distance of %s m" % (n, name, x, z, d, ACTIVATION_DISTANCE))
@@ -706,11 +964,12 @@ def check_starts():
 
 def main():
     check_starts()
-    write(os.path.join(ROOT, "scenes", "DogLevelsALL.json"), scene())
+    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    write(os.path.join(root, "scenes", "DogLevelsALL.json"), scene())
     for kind in KINDS:
-        write(os.path.join(ROOT, "templates", "%sRemains.json" % kind), remains(kind))
-    write(os.path.join(ROOT, PROPS["Crate"]), crate())
-    write(os.path.join(ROOT, PROPS["Fence"]), fence())
+        write(os.path.join(root, "templates", "%sRemains.json" % kind), remains(kind))
+    write(os.path.join(root, PROPS["Crate"]), crate())
+    write(os.path.join(root, PROPS["Fence"]), fence())
 
 
 if __name__ == "__main__":

@@ -1,29 +1,24 @@
 #!/usr/bin/python3
 """Writes the menu scene assets/scenes/Menu.json.
 
-    /usr/bin/python3 tools/make_menu_scene.py [--dog-model PATH] [--dog-clip NAME]
+    /usr/bin/python3 tools/make_menu_scene.py [assets_dir]   (default assets)
 
-The scene holds the camera and the light over a clearing where the dog on show
-stands, the ad controller (it must exist from the menu's first frame and lives
-on through every later scene), the menu and shop behaviours, and the canvas with
-its eight panels and the three no-video messages. The layout is on the 1280 x 720
-reference resolution.
+The scene holds the camera and the light over a forest clearing where the dog on
+show idles, the ad controller (it must exist from the menu's first frame and
+lives on through every later scene), the menu and shop behaviours, and the canvas
+with its eight panels and the three no-video messages. The layout is on the
+1280 x 720 reference resolution.
 
-The dogs on show are the gameplay scene's four dogs in their colours, built of
-primitive shapes on the rig that models/dog.glb's clips move, until real models
-exist. --dog-model names a model under assets/ to show instead ("{i}" in it
-stands for the dog's index, 0 to 3, for a model per dog), and --dog-clip the
-clip of that model that plays while the dog stands on show.
-
-Standard library only; the output is the same on every run. The UI and body
-helpers are the gameplay scene's own.
+The dogs on show are the gameplay scene's four dogs, each its own model moved by
+its own animator. Needs numpy (through the gameplay scene's helpers); the output
+is the same on every run. The UI and body helpers are the gameplay scene's own.
 """
-import argparse
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_gameplay_scene import DOGS, ROOT, image, model, obj, shape, text, ui, write  # noqa: E402
+from assetgen import biomes  # noqa: E402
+from make_gameplay_scene import DOGS, ROOT, creature_model, image, obj, shape, text, ui, write  # noqa: E402
 
 MENU = "MenuManager:Menu"
 SHOP = "MenuManager:CoinsStore"
@@ -127,56 +122,56 @@ def sound_toggle(path, pos):
     ])
 
 
-# --- the world: a clearing, and the dog on show ----------------------------------------------
+# --- the world: a forest clearing, and the dog on show --------------------------------------
 
-def dog_model(i, colour, dog_model_path, dog_clip):
-    if dog_model_path is None:
-        idle = "models/dog.glb#idle"
-        return model([{"type": "Animation", "clips": [idle], "clip": idle, "playAutomatically": True,
-                       "wrapMode": "Loop"}], colour, 1.0, dog=True)
-    path = dog_model_path.replace("{i}", str(i))
-    idle = "%s#%s" % (path, dog_clip)
-    return obj("Model", [{"type": "ModelInstance", "model": path}, {"type": "MeshRenderer", "model": path},
-                         {"type": "Animation", "clips": [idle], "clip": idle, "playAutomatically": True,
-                          "wrapMode": "Loop"}])
-
-
-def dog_on_show(i, colour, dog_model_path, dog_clip):
-    """Dog i of the carousel: its model, and its name above it (a canvas of its own,
-    so that the name comes and goes with the model, drawn under the menu's panels
-    so that a dialog covers it)."""
+def dog_on_show(i, model):
+    """Dog i of the carousel: its model idling, and its name above it (a canvas of its
+    own, so that the name comes and goes with the model, drawn under the menu's
+    panels so that a dialog covers it)."""
     name_tag = obj("Caption", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], [
-        ui("Name", (0, 0), (0, 0), (905, 470), (360, 60), [caption(DOG_NAMES[i], 46)]),
+        ui("Name", (0, 0), (0, 0), (905, 395), (360, 60), [caption(DOG_NAMES[i], 46)]),
     ], layer="UI")
-    model_on_show = dog_model(i, colour, dog_model_path, dog_clip)
+    model_on_show = creature_model(model, {"type": "Animator", "controller": "anim/%s.controller.json" % model})
     # The dog turns slowly on its spot, so the player sees it from every side.
     model_on_show["components"].append({"type": "Rotateee", "rotationsPerSecond": DISPLAY_TURNS_PER_SECOND})
     return obj("Dog %d" % i, [], [model_on_show, name_tag], active=False, **DOG_SPOT)
 
 
-def world(dog_model_path, dog_clip):
-    rocks = [obj("Rock %d" % (i + 1), [shape("Box", [0.5, 0.48, 0.45, 1])], position=[x, s / 2, z], scale=[s, s, s],
-                 rotation=[0, 25 * i, 0])
-             for i, (x, z, s) in enumerate([(-3.5, 6, 1.2), (5.5, 8, 1.3), (3.0, 1.5, 0.45)])]
-    bushes = [obj("Bush %d" % (i + 1), [shape("Sphere", [0.2, 0.42, 0.18, 1])], position=[x, s * 0.35, z],
-                  scale=[s, s * 0.7, s]) for i, (x, z, s) in enumerate([(-1.5, 8, 2.2), (2.4, 9, 2.6), (7, 4, 2.0),
-                                                                         (-6, 3, 1.8), (0.6, 5, 1.0)])]
-    trees = []
-    for i, (x, z) in enumerate([(-7, 12), (-3, 14), (4, 15), (9, 11), (12, 16), (-11, 9)]):
-        trees.append(obj("Fir %d" % (i + 1), [], [
-            obj("Trunk", [shape("Cylinder", [0.35, 0.24, 0.14, 1])], position=[0, 0.8, 0], scale=[0.3, 0.8, 0.3]),
-            obj("Crown", [shape("Capsule", [0.12, 0.3, 0.14, 1])], position=[0, 3.0, 0], scale=[1.6, 1.9, 1.6]),
-        ], position=[x, 0, z]))
+def world():
+    """A forest clearing: the forest's sky, its far hills on the horizon, trees, rocks
+    and grass round a patch of meadow."""
+    b = biomes.BIOMES["forest"]
+    g, sky = b["ground"], b["sky"]
+    colour, intensity, _ = b["sun"]
+    place = lambda name, v, x, z, yaw=0, size=1.0: obj("%s %d" % (name, v), [
+        {"type": "MeshRenderer", "model": "models/scenery/%s%d.glb" % (name, v)}], position=[x, 0, z],
+        rotation=[0, yaw, 0], scale=[size, size, size])
+    scenery = [place("Rock", 1 + i % 3, x, z, 25 * i, s) for i, (x, z, s) in
+               enumerate([(-3.5, 6, 1.2), (5.5, 8, 1.3), (3.0, 1.5, 0.45)])]
+    scenery += [place("Bush" if i % 3 else "BerryBush", 1 + i % 2 if i % 3 else 1, x, z, 40 * i, s) for i, (x, z, s) in
+                enumerate([(-1.5, 8, 1.4), (2.4, 9, 1.6), (7, 4, 1.3), (-6, 3, 1.2), (0.6, 5, 0.8)])]
+    scenery += [place("Fir" if i % 2 == 0 else "Broadleaf", 1 + i % 3, x, z, 33 * i) for i, (x, z) in
+                enumerate([(-7, 12), (-3, 14), (4, 15), (9, 11), (12, 16), (-11, 9), (-15, 18), (16, 21)])]
+    scenery += [place("GrassForest", 1 + i % 2, x, z, 50 * i) for i, (x, z) in
+                enumerate([(-2, 2), (2, 3), (-4, 5), (4.5, 1), (0, 7), (-6, -1), (6, 6), (-1, -2)])]
     # The dogs' stage comes on with the first dog display.
-    stage = obj("Dogs", children=[dog_on_show(i, colour, dog_model_path, dog_clip)
-                                  for i, (_, colour) in enumerate(DOGS)], active=False)
+    stage = obj("Dogs", children=[dog_on_show(i, model) for i, (_, model) in enumerate(DOGS)], active=False)
     return [
         obj("Main Camera", [{"type": "Camera", "fieldOfView": 50, "depth": 0}, {"type": "AudioListener"}],
             tag="MainCamera", position=[0, 1.7, -4.8], rotation=[9, 0, 0]),
-        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": [1, 0.95, 0.85, 1], "intensity": 1.1,
+        obj("Sun", [{"type": "Light", "lightType": "Directional", "color": list(colour) + [1], "intensity": intensity,
                      "shadows": "Soft"}], rotation=[50, -30, 0]),
-        obj("Ground", [shape("Plane", [0.32, 0.52, 0.22, 1], castShadows=False)], scale=[6, 1, 6]),
-        obj("Scenery", children=rocks + bushes + trees),
+        obj("Sky", [{"type": "RenderSettings", "skyZenith": list(sky["zenith"]), "skyHorizon": list(sky["horizon"]),
+                     "skyGround": list(sky["ground"]), "ambientSky": list(sky["ambient_sky"]),
+                     "ambientGround": list(sky["ambient_ground"]), "fogDensity": sky["fog"], "exposure": sky["exposure"]}]),
+        obj("Ground", [shape("Plane", list(g["flat"]) + [1], castShadows=False)], scale=[12, 1, 12]),
+        obj("Far Hills", [{"type": "TerrainRenderer", "heightField": "terrain/forest_far.json",
+                           "size": [biomes.FAR, biomes.FAR_HEIGHT, biomes.FAR], "flatColor": list(g["flat"]),
+                           "slopeColor": list(g["slope"]), "steepColor": list(g["steep"]), "highColor": list(g["high"]),
+                           "highFrom": g["high_from"] - biomes.FAR_BASE, "highTo": g["high_to"] - biomes.FAR_BASE,
+                           "patchColor": list(g["patch"]), "patchAmount": g["patch_amount"], "detail": g["detail"]}],
+            position=[-biomes.FAR / 2, biomes.FAR_BASE - 0.05, -biomes.FAR / 2]),
+        obj("Scenery", children=scenery),
         stage,
     ]
 
@@ -240,10 +235,13 @@ def settings_panel():
     ])
     for button in sound["children"][1:]:
         button["children"].append(full("Selected", children=frame(HIGHLIGHT), active=False))
-    return dialog("SettingsPanel", "SETTINGS", (560, 420), [
+    ads = "AdsManager:GoogleAdMobControllerM"
+    return dialog("SettingsPanel", "SETTINGS", (560, 480), [
         sound,
-        box_button("About", (0, -30), (320, 56), "ABOUT", "openSetting", DARK),
-        box_button("Close", (0, -150), (200, 50), "CLOSE", "CloseSettingOnClick", DARK),
+        box_button("About", (0, -5), (320, 56), "ABOUT", "openSetting", DARK),
+        box_button("Privacy", (-85, -75), (230, 56), "PRIVACY", "ShowPrivacyOptions", DARK, target=ads),
+        box_button("Inspector", (85, -75), (230, 56), "AD INSPECTOR", "OpenAdInspector", DARK, target=ads),
+        box_button("Close", (0, -170), (200, 50), "CLOSE", "CloseSettingOnClick", DARK),
         about,
     ])
 
@@ -385,8 +383,8 @@ def canvas(dogs):
     panels = [main_panel(), social_panel(), settings_panel(), dogs, level_selection(), loading_screen(),
               exit_dialog(), shop()]
     assert [p["name"] for p in panels] == PANELS
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}], panels + video_messages(),
-               layer="UI")
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+               panels + video_messages() + [consent_form()], layer="UI")
 
 
 def managers(shop_fields):
@@ -408,7 +406,58 @@ def managers(shop_fields):
     balances = ["Canvas/%s/Bones/Count:Text" % p for p in ("MainPanel", "DogSelection", "LevelSelection")]
     balances.append("Canvas/Shop/Box/Bones/Count:Text")
     store = dict({"type": "CoinsStore", "coinstext": balances}, **shop_fields)
-    return obj("MenuManager", [menu, store])
+    return obj("MenuManager", [menu, store, {"type": "ConsentForm", "form": "Canvas/ConsentForm"}])
+
+
+# The house-ad network's promotions: the pictures of tools/make_house_ads.py and the words over them.
+HOUSE_ADS = [("dog%d" % i, "Hunt as %s!" % name) for i, name in enumerate(DOG_NAMES)] + \
+    [("level5", "Level 5: the wolves' wood"), ("level12", "Level 12: can you clear it?")]
+ADS = "AdsManager/Ad Screen"
+
+
+def ad_screen():
+    """What the player sees of the ads, over everything else: the two banners at the
+    places the ad client gives them, the full-screen ad with its close button and a
+    rewarded video's countdown, and the ad inspector."""
+    def slot(name, method, size):
+        return ui(name, (0.5, 1), (0.5, 1), (0, 0), size, [image([1, 1, 1, 1]),
+                                                           {"type": "Button", "onClick": [{"target": ADS + ":AdScreen",
+                                                                                           "method": method}]}], [
+            ui("Caption", (0, 0), (1, 0.4 if size[1] > 100 else 1), (0, 0), (0, 0),
+               [image([0, 0, 0, 0.45]), caption("", 18 if size[1] < 100 else 24, "MiddleRight" if size[1] < 100
+                                                else "MiddleCenter")]),
+        ], active=False)
+    full_screen = full("FullScreen", [image([0.02, 0.03, 0.02, 0.96])], [
+        centre("Poster", (0, 20), (600, 500), [image([1, 1, 1, 1]),
+                                               {"type": "Button", "onClick": [{"target": ADS + ":AdScreen",
+                                                                               "method": "ClickAd"}]}]),
+        ui("Caption", (0.5, 0), (0.5, 0), (0, 60), (900, 60), [caption("", 40)]),
+        ui("Countdown", (0, 1), (0, 1), (170, -45), (300, 50), [caption("", 26, "MiddleLeft")]),
+        ui("Sponsor", (0.5, 1), (0.5, 1), (0, -40), (300, 40), [caption("AD", 24, colour=(1, 0.85, 0.3, 1))]),
+        menu_button("Close", (1, 1), (1, 1), (-60, -50), (80, 70), "X", [("Close", None)], DARK,
+                    target=ADS + ":AdScreen"),
+    ], active=False)
+    inspector = centre("Inspector", (0, 0), (760, 460), [image(BOX)], [
+        ui("Title", (0, 1), (1, 1), (0, -40), (0, 60), [text("AD INSPECTOR", 36)]),
+        ui("List", (0, 0), (1, 1), (30, -10), (-60, -160), [caption("", 22, "UpperLeft")]),
+        menu_button("Close", (0.5, 0), (0.5, 0), (0, 50), (200, 56), "CLOSE", [("CloseInspector", None)], DARK,
+                    target=ADS + ":AdScreen"),
+    ], active=False)
+    screen = {
+        "type": "AdScreen",
+        "creatives": [{"name": name, "caption": words, "banner": "ads/%s-banner.png" % name,
+                       "poster": "ads/%s-poster.png" % name} for name, words in HOUSE_ADS],
+        "banner": ADS + "/Banner:RectTransform", "bannerImage": ADS + "/Banner:Image",
+        "bannerCaption": ADS + "/Banner/Caption:Text",
+        "rectangle": ADS + "/Rectangle:RectTransform", "rectangleImage": ADS + "/Rectangle:Image",
+        "rectangleCaption": ADS + "/Rectangle/Caption:Text",
+        "fullScreen": ADS + "/FullScreen", "fullScreenImage": ADS + "/FullScreen/Poster:Image",
+        "fullScreenCaption": ADS + "/FullScreen/Caption:Text", "countdown": ADS + "/FullScreen/Countdown:Text",
+        "inspector": ADS + "/Inspector", "inspectorList": ADS + "/Inspector/List:Text",
+    }
+    return obj("Ad Screen", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 100}, screen], [
+        slot("Banner", "ClickBanner", (320, 50)), slot("Rectangle", "ClickRectangle", (300, 250)), full_screen,
+        inspector], layer="UI")
 
 
 def ads_manager():
@@ -418,22 +467,29 @@ def ads_manager():
                        "RewardedId": "hound-rewarded", "AppOpenId": "hound-app-open"},
         # The exit dialog stands in the middle: the rectangle goes in a corner beside it.
         "RecBannerAdPosition": "TopLeft",
-    }])
+    }], [ad_screen()])
 
 
-def scene(dog_model_path=None, dog_clip="idle"):
+def consent_form():
+    """Asked on the first launch, and again from the settings' privacy entry."""
+    return dialog("ConsentForm", "YOUR PRIVACY", (700, 400), [
+        centre("Words", (0, 30), (620, 150), [text("Hound shows ads for its own dogs and levels.\n"
+                                                   "May we show them to you? You can change\n"
+                                                   "your answer in the settings at any time.", 26)]),
+        box_button("Accept", (-150, -120), (260, 64), "ACCEPT", "Accept", GREEN, target="MenuManager:ConsentForm"),
+        box_button("Decline", (150, -120), (260, 64), "DECLINE", "Decline", RED, target="MenuManager:ConsentForm"),
+    ])
+
+
+def scene():
     dogs, shop_fields = dog_selection()
     # The ad controller comes first: the menu's first frame already asks it for ads.
     return {"objects": [ads_manager(), obj("DisplayOptions", [{"type": "FullScreenOption"}])]
-            + world(dog_model_path, dog_clip) + [managers(shop_fields), canvas(dogs)]}
+            + world() + [managers(shop_fields), canvas(dogs)]}
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Writes assets/scenes/Menu.json.")
-    parser.add_argument("--dog-model", help='model under assets/ for the dogs on show; "{i}" stands for the dog index')
-    parser.add_argument("--dog-clip", default="idle", help="the clip of --dog-model that plays on show")
-    args = parser.parse_args()
-    write(os.path.join(ROOT, "scenes", "Menu.json"), scene(args.dog_model, args.dog_clip))
+    write(os.path.join(sys.argv[1] if len(sys.argv) > 1 else ROOT, "scenes", "Menu.json"), scene())
 
 
 if __name__ == "__main__":

@@ -117,11 +117,11 @@ void Animal_attack::Update() {
     Animation* clips = modelPlayer();
     if (d > attackDist) {
         if (body_) {
-            body_->useGravity = true;
+            body_->setUseGravity(true);
             // Free to run, not to turn: the animal faces the dog as this behaviour
             // turns it, and a spin of its body's own would fight that turn at every
             // step and swing the animal round its middle.
-            body_->constraints = RigidbodyConstraints::FreezeRotation;
+            body_->setConstraints(RigidbodyConstraints::FreezeRotation);
         }
         if (clips) clips->Stop(clipName(attackAnim));
         localSpeed = tempspeed;
@@ -184,7 +184,7 @@ void Animal_attack::stepForward() {
 }
 
 void Animal_attack::freeze() {
-    if (body_) body_->constraints = RigidbodyConstraints::FreezeAll;
+    if (body_) body_->setConstraints(RigidbodyConstraints::FreezeAll);
 }
 
 void Animal_attack::startPlayerDeath() {

@@ -52,7 +52,7 @@ void PatrolBehavior::Update() {
     }
 }
 
-void PatrolBehavior::liftGravity() { body_->useGravity = false; }
+void PatrolBehavior::liftGravity() { body_->setUseGravity(false); }
 
 Vec3 PatrolBehavior::GetCurrentDestination() const {
     return patrolPoints[static_cast<std::size_t>(patrolPointIndex)]->position();

@@ -5,6 +5,8 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/scene/Template.h"
 
 namespace hound {
@@ -18,6 +20,22 @@ constexpr float kPiecesLifetime = 3;
 // second about what it was driven at, so a striker driven at exactly the break
 // speed would otherwise break the prop on some steps and not on others.
 constexpr float kSpeedResolution = 1e-3f;
+
+// A piece collides as the hull of what it is drawn with: its renderer's model, or the
+// primitive the renderer makes.
+void collideAsDrawn(GameObject& piece) {
+    auto* collider = piece.AddComponent<MeshCollider>();
+    collider->setConvex(true);
+    const MeshRenderer* drawn = piece.GetComponent<MeshRenderer>();
+    if (!drawn) return;
+    if (drawn->model) {
+        collider->setModel(drawn->model);
+        return;
+    }
+    std::vector<Vec3> hull;
+    for (const Vertex& v : makePrimitive(drawn->shape).vertices) hull.push_back(v.position);
+    collider->setMesh(std::move(hull));
+}
 
 }  // namespace
 
@@ -51,7 +69,7 @@ void breakableObject::breakApart() {
     for (const Ref<GameObject>& piece : pieces) {
         // Where the piece stands in the world as the prop breaks is where it starts to fall.
         piece->transform().SetParent(nullptr, true);
-        piece->AddComponent<MeshCollider>()->convex = true;
+        collideAsDrawn(*piece);
         piece->AddComponent<Rigidbody>();
         Destroy(piece.get(), kPiecesLifetime);
     }

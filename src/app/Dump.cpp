@@ -1,11 +1,13 @@
 #include "app/Dump.h"
 
+#include <fstream>
 #include <map>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/BuildContext.h"
 #include "engine/scene/Paths.h"
+#include "engine/scene/Statics.h"
 
 namespace hound {
 
@@ -26,21 +28,41 @@ json dumpObject(GameObject& g) {
     o["position"] = vec3(g.transform().position());
     o["rotation"] = vec3(g.transform().eulerAngles());
     json components = json::object();
-    std::map<std::string, int> seen;
-    for (const auto& c : g.components()) {
-        const std::string& cls = c->classInfo().name;
-        int n = seen[cls]++;
-        json fields = writeFields(*c);
-        json entry = json::object();
-        entry["enabled"] = c->enabled();
-        for (auto& [k, v] : fields.items()) entry[k] = v;
-        components[n == 0 ? cls : cls + "[" + std::to_string(n) + "]"] = std::move(entry);
-    }
+    std::vector<std::string> keys = componentKeys(g);
+    for (std::size_t i = 0; i < keys.size(); ++i) components[keys[i]] = dumpComponent(*g.components()[i]);
     o["components"] = std::move(components);
     return o;
 }
 
 }  // namespace
+
+bool writeDump(Engine& engine, const std::filesystem::path& file, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << dumpState(engine).dump(1) << "\n";
+    out.close();
+    if (out) return true;
+    error = "cannot write the dump to " + file.string();
+    return false;
+}
+
+json dumpComponent(Component& c) {
+    json entry = json::object();
+    entry["enabled"] = c.enabled();
+    json fields = writeFields(c);
+    for (auto& [k, v] : fields.items()) entry[k] = std::move(v);
+    return entry;
+}
+
+std::vector<std::string> componentKeys(const GameObject& g) {
+    std::vector<std::string> keys;
+    std::map<std::string, int> seen;
+    for (const auto& c : g.components()) {
+        const std::string& cls = c->classInfo().name;
+        int n = seen[cls]++;
+        keys.push_back(n == 0 ? cls : cls + "[" + std::to_string(n) + "]");
+    }
+    return keys;
+}
 
 json dumpState(Engine& e) {
     json out;
@@ -52,7 +74,7 @@ json dumpState(Engine& e) {
     out["masterVolume"] = floatJson(audio ? audio->masterVolume : 1.0f);
     Scene* scene = e.world.activeScene();
     out["scene"] = scene ? json(scene->name()) : json(nullptr);
-    out["statics"] = e.statics.dump();
+    out["statics"] = Statics::dump();
     json store = json::object();
     if (e.hasStore())
         for (auto& [k, v] : e.store().entries()) store[k] = v;

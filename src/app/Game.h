@@ -28,12 +28,14 @@ public:
     explicit Game(RunOptions options);
     ~Game();
 
-    // Opens the store and reads the project, and gives the game's saved keys their
-    // ranges. Empty on success, else the error; `prepareFailure` then says what kind.
-    [[nodiscard]] std::string prepare();
+    // Opens the stores and reads the project, and gives the game's saved keys their
+    // ranges. On failure `prepareFailure` says what kind.
+    Status prepare();
     ExitStatus prepareFailure() const { return prepareFailure_; }
-    // Loads the start scene. Empty on success, else the error.
-    [[nodiscard]] std::string startScene();
+    // Loads the start scene.
+    Status startScene();
+    // Another start scene (a build index, name or scene file of this project), before it loads.
+    void setStartScene(std::string scene) { options_.scene = std::move(scene); }
     // Saves the progress and closes the store, at the end of a run. Empty when all is
     // saved, else what was lost (the run then ends with ExitStatus::NotSaved).
     [[nodiscard]] std::string closeStore();

@@ -5,19 +5,21 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <type_traits>
 
 #include "app/Dump.h"
+#include "app/FieldEdit.h"
 #include "app/Game.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/BuildContext.h"
-#include "engine/scene/LoadError.h"
 #include "engine/scene/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Statics.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Pressable.h"
 
 namespace hound {
@@ -26,9 +28,21 @@ using nlohmann::json;
 
 namespace {
 
-const char* const kVerbs[] = {"frames", "wait",   "load",   "quit",  "press",  "key",   "stick",
-                              "touch",  "store",  "set",    "setstatic", "call", "online", "memory",
-                              "clock",  "device", "screen", "focus", "pause",  "dump"};
+const char* const kVerbs[] = {"frames", "frame",  "wait",   "load",    "quit",    "press",     "key",
+                              "pointer", "stick", "touch",  "gamepad", "store",   "set",       "setstatic",
+                              "call",   "online", "memory", "clock",   "device",  "screen",    "desktop",
+                              "focus",  "pause",  "scene",  "seed",    "dump",      "ads",       "consent"};
+
+// Commands that run frames: the start scene is made before the first of them.
+bool advancesTime(const std::string& verb) {
+    return verb == "frames" || verb == "frame" || verb == "wait" || verb == "load";
+}
+// Launch values, which only the prelude can give.
+bool preludeOnly(const std::string& verb) { return verb == "scene" || verb == "seed"; }
+
+constexpr std::string_view kTouchPhaseWords[] = {"down", "move", "", "up", "cancel"};  // by TouchPhase
+constexpr std::string_view kMouseButtonWords[] = {"left", "right", "middle"};            // by MouseButton
+static_assert(std::size(kMouseButtonWords) == static_cast<std::size_t>(MouseButton::Count));
 
 std::string trim(std::string s) {
     auto notSpace = [](unsigned char c) { return !std::isspace(c); };
@@ -106,6 +120,12 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+// X, then Y: a bad X is the one named.
+Vec2 point(const std::string& x, const std::string& y) {
+    float px = number<float>(x, "a number");
+    return Vec2(px, number<float>(y, "a number"));
+}
+
 bool boolWord(const std::string& w) {
     if (w == "true") return true;
     if (w == "false") return false;
@@ -158,6 +178,65 @@ json parseJsonValue(const std::string& text, const char* what) {
     return value;
 }
 
+}  // namespace
+
+std::string_view touchPhaseWord(TouchPhase phase) { return kTouchPhaseWords[static_cast<std::size_t>(phase)]; }
+
+std::optional<TouchPhase> touchPhaseFromWord(std::string_view word) {
+    for (std::size_t i = 0; i < std::size(kTouchPhaseWords); ++i)
+        if (!word.empty() && kTouchPhaseWords[i] == word) return static_cast<TouchPhase>(i);
+    return std::nullopt;
+}
+
+std::string_view mouseButtonWord(MouseButton button) { return kMouseButtonWords[static_cast<std::size_t>(button)]; }
+
+std::optional<MouseButton> mouseButtonFromWord(std::string_view word) {
+    for (std::size_t i = 0; i < std::size(kMouseButtonWords); ++i)
+        if (kMouseButtonWords[i] == word) return static_cast<MouseButton>(i);
+    return std::nullopt;
+}
+
+namespace {
+
+// `ads fill|nofill|error [LATENCY_SECONDS]` and `ads close`: how the house-ad network answers
+// the loads asked from now on, and the player closing the full-screen ad that shows.
+void adsCommand(HouseAdClient& client, const std::vector<std::string>& w) {
+    static constexpr const char* kUsage = "usage: ads fill|nofill|error [LATENCY_SECONDS] | ads close";
+    if (w.size() == 1 && w[0] == "close") {
+        if (!client.closeFullScreen()) throw ScenarioError{"ads close: no full-screen ad shows"};
+        return;
+    }
+    if (w.empty() || w.size() > 2) throw ScenarioError{kUsage};
+    HouseAdNetworkSettings settings;
+    if (w[0] == "fill") settings.answer = HouseAdAnswer::Fill;
+    else if (w[0] == "nofill") settings.answer = HouseAdAnswer::NoFill;
+    else if (w[0] == "error") settings.answer = HouseAdAnswer::Error;
+    else throw ScenarioError{kUsage};
+    if (w.size() == 2) {
+        settings.latencySeconds = number<double>(w[1], "seconds");
+        if (settings.latencySeconds < 0) throw ScenarioError{"ads: the latency must not be negative"};
+    }
+    client.network() = settings;
+}
+
+// `consent accept|decline|ask`: before the first frames, the answer the player gave at an
+// earlier launch (`ask`: none yet, so the form shows); later, the player's answer on the form.
+void consentCommand(HouseAdClient& client, const std::vector<std::string>& w, bool started) {
+    expectWords(w, 1, "consent accept|decline|ask");
+    if (w[0] != "accept" && w[0] != "decline" && w[0] != "ask") throw ScenarioError{"usage: consent accept|decline|ask"};
+    const std::optional<ConsentAnswer> answer =
+        w[0] == "ask" ? std::nullopt
+                      : std::optional(w[0] == "accept" ? ConsentAnswer::Accepted : ConsentAnswer::Declined);
+    if (!started) {
+        client.setStoredConsent(answer);
+        client.setConsentWhenUnasked(std::nullopt);
+        return;
+    }
+    if (!answer) throw ScenarioError{"consent ask: only before the first frames"};
+    if (!client.consentFormShowing()) throw ScenarioError{"consent: no consent form shows"};
+    client.answerConsent(*answer);
+}
+
 class Runner {
 public:
     Runner(Game& game, const std::optional<std::filesystem::path>& dumpFile) : game_(game), dumpFile_(dumpFile) {}
@@ -174,7 +253,7 @@ public:
                 if (cmds[i].verb == "quit") return 0;
                 execute(cmds[i]);
             }
-            if (std::string err = game_.startScene(); !err.empty()) throw SceneLoadError{err};
+            if (Status started = game_.startScene(); !started) throw SceneLoadError{started.message()};
             started_ = true;
             for (; i < cmds.size(); ++i) {
                 line_ = cmds[i].line;
@@ -198,16 +277,17 @@ public:
     }
 
 private:
-    static bool advancesTime(const std::string& verb) { return verb == "frames" || verb == "wait" || verb == "load"; }
     bool quit() { return engine().system<Platform>().quitRequested; }
     Engine& engine() { return game_.engine(); }
 
-    void runFrames(long long n) {
+    // `n` frames, each lasting `seconds` of real time (without: the fixed frame time).
+    void runFrames(long long n, std::optional<double> seconds = std::nullopt) {
         SceneManager& scenes = engine().system<SceneManager>();
         for (long long k = 0; k < n && !quit(); ++k) {
-            std::string before = scenes.lastError();
-            engine().frame();
-            if (scenes.lastError() != before && !scenes.lastError().empty()) throw SceneLoadError{scenes.lastError()};
+            std::string before = scenes.lastFailure().message();
+            engine().frame(seconds);
+            if (!scenes.lastFailure() && scenes.lastFailure().message() != before)
+                throw SceneLoadError{scenes.lastFailure().message()};
         }
     }
 
@@ -232,13 +312,6 @@ private:
         return {c, std::string(comp.substr(dot + 1))};
     }
 
-    std::vector<GameObject*> sceneRoots() {
-        std::vector<GameObject*> roots;
-        for (Scene* s : engine().world.loadedScenes())
-            for (GameObject* r : s->roots()) roots.push_back(r);
-        return roots;
-    }
-
     void execute(const ScenarioCommand& c) {
         std::vector<std::string> w = words(c.rest);
         const std::string& v = c.verb;
@@ -247,6 +320,11 @@ private:
             long long n = number<long long>(w[0], "a frame count");
             if (n < 0) throw ScenarioError{"frames: the count must not be negative"};
             runFrames(n);
+        } else if (v == "frame") {
+            expectWords(w, 1, "frame SECONDS");
+            double s = number<double>(w[0], "seconds");
+            if (s < 0) throw ScenarioError{"frame: seconds must not be negative"};
+            runFrames(1, s);
         } else if (v == "wait") {
             expectWords(w, 1, "wait SECONDS");
             double s = number<double>(w[0], "seconds from 0 to 1000000");
@@ -255,11 +333,8 @@ private:
             runFrames(static_cast<long long>(std::ceil(s / game_.options().frameTime - 1e-9)));
         } else if (v == "load") {
             expectWords(w, 1, "load NAME|INDEX");
-            std::string name, error;
-            std::filesystem::path file;
-            int index;
             SceneManager& scenes = engine().system<SceneManager>();
-            if (!scenes.locate(c.rest, name, file, index, error)) throw ScenarioError{error};
+            if (Result<SceneManager::Located> known = scenes.locate(c.rest); !known) throw ScenarioError{known.message()};
             // The start scene is up by now (a load also starts it): this load runs in
             // the background, as the game's own do.
             scenes.LoadSceneAsync(c.rest);
@@ -273,22 +348,23 @@ private:
             if (w[1] != "down" && w[1] != "up") throw ScenarioError{"usage: key NAME down|up"};
             bool down = w[1] == "down";
             engine().atNextFrame([this, k = *key, down] { engine().system<Input>().keyEvent(k, down); });
+        } else if (v == "pointer") {
+            pointer(w);
+        } else if (v == "gamepad") {
+            gamepad(w);
         } else if (v == "stick") {
             expectWords(w, 2, "stick X Y");
-            Vec2 s(number<float>(w[0], "a number"), number<float>(w[1], "a number"));
+            Vec2 s = point(w[0], w[1]);
             engine().atNextFrame([this, s] {
                 engine().system<Input>().stickEvent(s == Vec2(0) ? std::nullopt : std::optional<Vec2>(s));
             });
         } else if (v == "touch") {
-            expectWords(w, 4, "touch ID down|move|up X Y");
+            expectWords(w, 4, "touch ID down|move|up|cancel X Y");
             int id = number<int>(w[0], "a touch id");
-            TouchPhase phase;
-            if (w[1] == "down") phase = TouchPhase::Began;
-            else if (w[1] == "move") phase = TouchPhase::Moved;
-            else if (w[1] == "up") phase = TouchPhase::Ended;
-            else throw ScenarioError{"usage: touch ID down|move|up X Y"};
-            Vec2 p(number<float>(w[2], "a number"), number<float>(w[3], "a number"));
-            engine().atNextFrame([this, id, phase, p] { engine().system<Input>().touchEvent(id, phase, p); });
+            std::optional<TouchPhase> phase = touchPhaseFromWord(w[1]);
+            if (!phase) throw ScenarioError{"usage: touch ID down|move|up|cancel X Y"};
+            Vec2 p = point(w[2], w[3]);
+            engine().atNextFrame([this, id, phase = *phase, p] { engine().system<Input>().touchEvent(id, phase, p); });
         } else if (v == "store") {
             expectWords(w, 2, "store KEY INT");
             engine().store().set(w[0], number<int>(w[1], "an integer"));
@@ -297,9 +373,8 @@ private:
         } else if (v == "setstatic") {
             std::size_t sp = c.rest.find(' ');
             if (sp == std::string::npos) throw ScenarioError{"usage: setstatic Class.field VALUE"};
-            std::string error;
-            if (!engine().statics.set(c.rest.substr(0, sp), parseJsonValue(trim(c.rest.substr(sp + 1)), "VALUE"), error))
-                throw ScenarioError{error};
+            Status set = Statics::set(c.rest.substr(0, sp), parseJsonValue(trim(c.rest.substr(sp + 1)), "VALUE"));
+            if (!set) throw ScenarioError{set.message()};
         } else if (v == "call") {
             callOperation(c.rest);
         } else if (v == "online") {
@@ -322,6 +397,11 @@ private:
             if (w[2] != "window" && w[2] != "full") throw ScenarioError{"usage: screen W H window|full"};
             engine().system<Platform>().SetResolution(number<int>(w[0], "a width"), number<int>(w[1], "a height"),
                                                       w[2] == "full");
+        } else if (v == "desktop") {
+            expectWords(w, 2, "desktop W H");
+            Platform& platform = engine().system<Platform>();
+            platform.desktopWidth = number<int>(w[0], "a width");
+            platform.desktopHeight = number<int>(w[1], "a height");
         } else if (v == "focus") {
             expectWords(w, 1, "focus true|false");
             bool f = boolWord(w[0]);
@@ -332,8 +412,61 @@ private:
             bool p = boolWord(w[0]);
             engine().system<Platform>().paused = p;
             if (started_) engine().applicationPause(p);
+        } else if (v == "scene") {
+            if (c.rest.empty()) throw ScenarioError{"usage: scene NAME|INDEX|FILE"};
+            game_.setStartScene(c.rest);
+        } else if (v == "seed") {
+            expectWords(w, 1, "seed N");
+            engine().random.setSeed(number<std::uint64_t>(w[0], "a seed"));
+        } else if (v == "ads") {
+            adsCommand(engine().system<Services>().ads(), w);
+        } else if (v == "consent") {
+            consentCommand(engine().system<Services>().ads(), w, started_);
         } else if (v == "dump") {
             writeDump(w.empty() ? dumpFile_ : std::optional<std::filesystem::path>(c.rest));
+        }
+    }
+
+    // "pointer X Y" moves the mouse; "pointer BUTTON down|up" presses or lets go.
+    void pointer(const std::vector<std::string>& w) {
+        const char* usage = "pointer X Y | pointer left|right|middle down|up";
+        expectWords(w, 2, usage);
+        if (std::optional<MouseButton> button = mouseButtonFromWord(w[0])) {
+            if (w[1] != "down" && w[1] != "up") throw ScenarioError{std::string("usage: ") + usage};
+            engine().atNextFrame([this, b = *button, down = w[1] == "down"] {
+                engine().system<Input>().pointerButtonEvent(b, down);
+            });
+            return;
+        }
+        Vec2 p = point(w[0], w[1]);
+        engine().atNextFrame([this, p] { engine().system<Input>().pointerMoveEvent(p); });
+    }
+
+    // "gamepad connected true|false", "gamepad BUTTON down|up", "gamepad left|right X Y".
+    void gamepad(const std::vector<std::string>& w) {
+        const char* usage = "gamepad connected true|false | gamepad South|East|West|North|Start|Back down|up | "
+                            "gamepad left|right X Y";
+        if (w.empty()) throw ScenarioError{std::string("usage: ") + usage};
+        if (w[0] == "connected") {
+            expectWords(w, 2, usage);
+            engine().atNextFrame([this, on = boolWord(w[1])] { engine().system<Gamepad>().connected(on); });
+        } else if (w[0] == "left" || w[0] == "right") {
+            expectWords(w, 3, usage);
+            Vec2 p = point(w[1], w[2]);
+            engine().atNextFrame([this, p, left = w[0] == "left"] {
+                Gamepad& pad = engine().system<Gamepad>();
+                if (left) pad.leftStickEvent(p);
+                else pad.rightStickEvent(p);
+            });
+        } else {
+            expectWords(w, 2, usage);
+            std::span<const std::string_view> names = enumNames(GamepadButton{});
+            auto named = std::find(names.begin(), names.end(), w[0]);
+            if (named == names.end()) throw ScenarioError{"unknown game controller button \"" + w[0] + "\""};
+            if (w[1] != "down" && w[1] != "up") throw ScenarioError{std::string("usage: ") + usage};
+            engine().atNextFrame([this, b = static_cast<GamepadButton>(named - names.begin()), down = w[1] == "down"] {
+                engine().system<Gamepad>().buttonEvent(b, down);
+            });
         }
     }
 
@@ -366,28 +499,8 @@ private:
         auto [address, text] = splitAddress(rest, "set PATH:Component.field VALUE");
         if (text.empty()) throw ScenarioError{"usage: set PATH:Component.field VALUE"};
         auto [comp, field] = member(address);
-        json value = parseJsonValue(text, "VALUE");
-        // The enabled flag is written in scene data and shown in the dump like a field.
-        if (field == "enabled" && comp != &comp->gameObject().transform()) {
-            if (!value.is_boolean()) throw ScenarioError{"set enabled: expected true or false, got " + describeJson(value)};
-            // A component switched on must have what the loader checks of a running one.
-            if (std::optional<std::string> empty = emptyRequiredReference(*comp); empty && value.get<bool>())
-                throw ScenarioError{"set enabled: " + *empty};
-            comp->setEnabled(value.get<bool>());
-            return;
-        }
-        json current = writeFields(*comp);
-        if (!current.contains(field))
-            throw ScenarioError{comp->classInfo().name + " has no field \"" + field + "\""};
-        BuildContext ctx;
-        ctx.assets = &engine().assets;
-        ctx.sceneRoots = sceneRoots();
-        try {
-            readFields(*comp, json{{field, value}}, ctx, nullptr, "set");
-            ctx.resolve();
-        } catch (const LoadError& e) {
-            throw ScenarioError{e.what()};
-        }
+        if (std::string error = setComponentField(engine(), *comp, field, parseJsonValue(text, "VALUE")); !error.empty())
+            throw ScenarioError{error};
     }
 
     void callOperation(const std::string& rest) {
@@ -399,25 +512,22 @@ private:
         if (!m) throw ScenarioError{comp->classInfo().name + " has no operation \"" + name + "\""};
         if (args.size() != m->params.size())
             throw ScenarioError{"\"" + name + "\" takes " + std::to_string(m->params.size()) + " argument(s)"};
-        std::vector<Value> values(args.size());
-        std::vector<GameObject*> roots = sceneRoots();
+        std::vector<Value> values;
+        std::vector<GameObject*> roots = loadedSceneRoots(engine());
         for (std::size_t i = 0; i < args.size(); ++i) {
-            std::string error;
-            if (!jsonToValue(args[i], m->params[i], roots, nullptr, values[i], error))
-                throw ScenarioError{"argument " + std::to_string(i + 1) + " of \"" + name + "\": " + error};
+            Result<Value> v = jsonToValue(args[i], m->params[i], roots, nullptr);
+            if (!v) throw ScenarioError{"argument " + std::to_string(i + 1) + " of \"" + name + "\": " + v.message()};
+            values.push_back(std::move(*v));
         }
         m->call(*comp, values);
     }
 
     void writeDump(const std::optional<std::filesystem::path>& file) {
-        std::string text = dumpState(engine()).dump(1) + "\n";
         if (!file) {
-            std::cout << text;
+            std::cout << dumpState(engine()).dump(1) << "\n";
             return;
         }
-        std::ofstream out(*file, std::ios::binary | std::ios::trunc);
-        if (!out) throw ScenarioError{"cannot write the dump to " + file->string()};
-        out << text;
+        if (std::string error; !hound::writeDump(engine(), *file, error)) throw ScenarioError{error};
     }
 
     Game& game_;
@@ -428,10 +538,31 @@ private:
 
 }  // namespace
 
-std::optional<Scenario> Scenario::parse(const std::string& text, std::string& error) {
+Result<Scenario> Scenario::parse(const std::string& text) {
     Scenario s;
-    std::istringstream in(text);
+    std::string_view body = text;
+    std::string_view first = body.substr(0, body.find('\n'));
+    const bool recording = first.starts_with(kRecordingMark) &&
+                           (first.size() == kRecordingMark.size() || first[kRecordingMark.size()] == ' ');
+    if (recording) {
+        std::string version = trim(std::string(first.substr(kRecordingMark.size())));
+        if (version != std::to_string(kRecordingVersion)) {
+            return Status::invalid("this is a recording of version \"" + version + "\"; this game replays version " +
+                                   std::to_string(kRecordingVersion) + " only");
+        }
+        // Lines are written whole and flushed each frame, so only a crash while one
+        // was being written leaves it without its end.
+        if (!body.empty() && body.back() != '\n') {
+            std::size_t cut = body.rfind('\n');
+            body = cut == std::string_view::npos ? std::string_view() : body.substr(0, cut + 1);
+            int line = static_cast<int>(std::count(body.begin(), body.end(), '\n')) + 1;
+            s.warnings.push_back("scenario:" + std::to_string(line) +
+                                 ": the recording's last line was cut short while it was written; it is left out");
+        }
+    }
+    std::istringstream in{std::string(body)};
     int n = 0;
+    bool advanced = false;
     for (std::string line; std::getline(in, line);) {
         ++n;
         // '#' starts a comment, except inside a quoted JSON string.
@@ -448,10 +579,21 @@ std::optional<Scenario> Scenario::parse(const std::string& text, std::string& er
         std::size_t sp = line.find_first_of(" \t");
         ScenarioCommand c{n, line.substr(0, sp), sp == std::string::npos ? "" : trim(line.substr(sp))};
         if (std::find(std::begin(kVerbs), std::end(kVerbs), c.verb) == std::end(kVerbs)) {
-            error = "scenario:" + std::to_string(n) + ": unknown command \"" + escaped(c.verb) + "\"";
-            return std::nullopt;
+            return Status::invalid("scenario:" + std::to_string(n) + ": unknown command \"" + escaped(c.verb) + "\"");
         }
+        if (preludeOnly(c.verb) && advanced) {
+            return Status::invalid("scenario:" + std::to_string(n) + ": \"" + c.verb +
+                                   "\" is a launch value: put it before the first frames, frame, wait or load");
+        }
+        advanced = advanced || advancesTime(c.verb);
+        if (c.verb == "scene") s.startScene = c.rest;
         s.commands.push_back(std::move(c));
+    }
+    if (recording && (s.commands.empty() || s.commands.back().verb != "dump")) {
+        // The session did not end cleanly: what it reached is still worth seeing.
+        s.warnings.push_back("the recording ends without its dump (the game did not end cleanly): it replays as far "
+                             "as it goes and the state there is dumped");
+        s.commands.push_back({n + 1, "dump", ""});
     }
     return s;
 }

@@ -150,12 +150,4 @@ private:
     bool hintHidPlayScreen_ = false;  // a hint holds the play screen back
 };
 
-// Transient scene objects that hide themselves 2 seconds after they come on.
-class diableme final : public Behaviour {
-public:
-    static void methods(MethodRegistrar& r);
-    void OnEnable() override;
-    void exitme();
-};
-
 }  // namespace hound

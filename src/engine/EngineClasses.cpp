@@ -21,9 +21,11 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TerrainRenderer.h"
+#include "engine/services/AdScreen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedTouchField.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
@@ -62,6 +64,7 @@ void registerEngineClasses() {
     r.add<Image, Graphic>("Image");
     r.add<Text, Graphic>("Text");
     r.add<Button, Behaviour>("Button");
+    r.add<HoldButton, Behaviour>("HoldButton");
     r.add<Joystick, Behaviour>("Joystick");
     r.add<FixedJoystick, Joystick>("FixedJoystick");
     r.add<FixedTouchField, Behaviour>("FixedTouchField");
@@ -80,6 +83,9 @@ void registerEngineClasses() {
     r.add<TerrainRenderer, Behaviour>("TerrainRenderer");
     // Game controllers
     r.add<GamepadButtons, Behaviour>("GamepadButtons");
+    // The ads' screen and the consent form
+    r.add<AdScreen, Behaviour>("AdScreen");
+    r.add<ConsentForm, Behaviour>("ConsentForm");
 }
 
 }  // namespace hound

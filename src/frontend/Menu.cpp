@@ -89,6 +89,7 @@ void Menu::fields(FieldVisitor& v) {
     v("socialUrl", socialUrl);
     v("privacyPolicyUrl", privacyPolicyUrl);
     v("storePageUrl", storePageUrl);
+    v("analyticsCollector", analyticsCollector);
 }
 
 std::optional<FieldError> Menu::checkFields() const {
@@ -110,6 +111,9 @@ std::optional<FieldError> Menu::checkFields() const {
     for (auto [field, url] : links)
         if (!isOwnPage(*url))
             return FieldError{field, notOwnPage(*url)};
+    if (!analyticsCollector.empty())
+        if (std::optional<std::string> error = collectorAddressError(analyticsCollector))
+            return FieldError{"analyticsCollector", *error};
     return std::nullopt;
 }
 
@@ -153,7 +157,7 @@ void Menu::Start() {
     settingpanel->SetActive(false);
     // A level left from its pause or failed panel stopped the clock.
     engine().time.setTimeScale(1);
-    engine().system<Services>().analytics().initialize();
+    engine().system<Services>().analytics().initialize(analyticsCollector);
     instance = this;
     VideoNotAvailable->SetActive(false);
     VideoNotAvailable2->SetActive(false);
@@ -265,7 +269,8 @@ void Menu::RateUS() { openLink(storePageUrl); }
 // --- the rewarded video ------------------------------------------------------------------
 
 void Menu::RewardVideoPlay(int i) {
-    if (engine().system<Platform>().internetReachable) {
+    // Without the internet or the player's consent to ads there is no video to ask for.
+    if (GoogleAdMobControllerM::CanRequestAds()) {
         // The 50 bones are paid by the ad controller when the player earns them.
         GoogleAdMobControllerM::Instance->ShowRewardedAd();
         return;

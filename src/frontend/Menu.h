@@ -58,6 +58,8 @@ public:
     std::string socialUrl;
     std::string privacyPolicyUrl;
     std::string storePageUrl;
+    // Where the analytics events go; empty: they stay on this machine.
+    std::string analyticsCollector;
 
     void fields(FieldVisitor& v) override;
     std::optional<FieldError> checkFields() const override;

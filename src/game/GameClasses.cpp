@@ -10,10 +10,16 @@
 #include "cameras/camerarotate.h"
 #include "cameras/cameratofollow.h"
 #include "cameras/playercamera.h"
+#include "cameras/cameraControl.h"
+#include "cameras/cameraFollow.h"
+#include "cameras/cameraPivot.h"
+#include "cameras/cameraTrigger.h"
 #include "dog/CrocodileController.h"
 #include "dog/EatFood.h"
 #include "dog/FeetIkJugarh.h"
 #include "dog/TargetLocker.h"
+#include "dog/TouchTranslator.h"
+#include "dog/diableme.h"
 #include "engine/core/Registration.h"
 #include "frontend/CoinsStore.h"
 #include "frontend/FullScreenOption.h"
@@ -25,6 +31,8 @@
 #include "level/FloatingHealthBars.h"
 #include "level/GraphicsControls.h"
 #include "level/SimulationControls.h"
+#include "level/cutsceneanim.h"
+#include "level/levelStart.h"
 #include "level/timer.h"
 
 namespace hound {
@@ -36,6 +44,11 @@ namespace hound {
 //   counts the active animals;
 // - the dog's first frame sets the master volume to 1 before the HUD's first
 //   frame sets the level's volume (0.21, or 0 with the sound off);
+// - the level set-up switches the other levels off before their intros start,
+//   so only the level in play opens its intro;
+// - the follow rig's pivot moves before the camera that follows it; the touch
+//   look sets the free-look camera's axes before it places itself (after every
+//   game class);
 // - the followers come after every other late update, so whatever they follow
 //   has made its move of the frame.
 void registerGameClasses() {
@@ -52,6 +65,8 @@ void registerGameClasses() {
     r.add<GraphicsControls, Behaviour>("GraphicsControls", 0);
     r.add<DogButtons, Behaviour>("DogButtons", 5);
     r.add<timer, Behaviour>("timer", 10);
+    r.add<levelStart, Behaviour>("levelStart", 15);
+    r.add<cutsceneanim, Behaviour>("cutsceneanim", 16);
     r.add<TargetLocker, Behaviour>("TargetLocker", 20);
     r.add<Animal_attack, Behaviour>("Animal_attack", 30);
     r.add<FloatingHealthBars, Behaviour>("FloatingHealthBars", 40);
@@ -65,6 +80,11 @@ void registerGameClasses() {
     r.add<Rotate, Behaviour>("Rotate", 120);
     r.add<Rotateee, Behaviour>("Rotateee", 130);
     r.add<FullScreenOption, Behaviour>("FullScreenOption", 140);
+    r.add<TouchTranslator, Behaviour>("TouchTranslator", 150);
+    r.add<cameraPivot, Behaviour>("cameraPivot", 160);
+    r.add<cameraFollow, Behaviour>("cameraFollow", 161);
+    r.add<cameraControl, Behaviour>("cameraControl", 162);
+    r.add<cameraTrigger, Behaviour>("cameraTrigger", 163);
     r.add<cameratofollow, Behaviour>("cameratofollow", 200);
     r.add<playercamera, cameratofollow>("playercamera", 210);
 }

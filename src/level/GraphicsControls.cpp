@@ -1,6 +1,8 @@
 #include "level/GraphicsControls.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "ads/GoogleAdMobControllerM.h"
@@ -13,7 +15,6 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
@@ -38,6 +39,16 @@ constexpr float kClearedPointsPerBar = 350;
 constexpr float kFailedPointsPerBar = 100;
 // The last level: nothing comes after it, nothing unlocks beyond it.
 constexpr int kLastLevel = prefs::kLevelCount;
+// The third and fourth dog (their `Dogs` indices) wait this many real seconds
+// after the skip button for their special attack.
+constexpr std::size_t kLateDogs[] = {2, 3};
+constexpr float kLateSpecialAttackDelay = 6;
+// A filler counts as drained below this fill amount.
+constexpr float kMeterEmpty = 1e-6f;
+// Game seconds the drained meter rests before it refills, and the full one before
+// its buttons take presses again.
+constexpr float kMeterRestEmpty = 0.08f;
+constexpr float kMeterRestFull = 0.1f;
 
 int store(const char* key) { return engine().store().get(key); }
 
@@ -45,7 +56,11 @@ Audio& audio() { return engine().system<Audio>(); }
 
 void designEvent(const std::string& name) { engine().system<Services>().analytics().designEvent(name); }
 
-bool online() { return engine().system<Platform>().internetReachable; }
+// An ad can be asked for: the internet is reachable and the player agreed to ads.
+bool adsReachable() { return GoogleAdMobControllerM::CanRequestAds(); }
+
+// The video-not-available message stands this many real seconds, also over a stopped clock.
+constexpr float kNoVideoSeconds = 2;
 
 // A score as the panels show it: rounded to a whole number, halves away from zero.
 std::string wholeNumber(float score) { return std::to_string(std::llround(static_cast<double>(score))); }
@@ -119,6 +134,11 @@ void GraphicsControls::methods(MethodRegistrar& r) {
     r("Banner", &GraphicsControls::Banner);
     r("watchvideo", &GraphicsControls::watchvideo);
     r("cutcamesc", &GraphicsControls::cutcamesc);
+    r("HowToPlayCloseOnClick", &GraphicsControls::HowToPlayCloseOnClick);
+    r("skipbtn", &GraphicsControls::skipbtn);
+    r("ToggleCanvas", &GraphicsControls::ToggleCanvas);
+    r("get2X", &GraphicsControls::get2X);
+    r("watchVideoToContinue", &GraphicsControls::watchVideoToContinue);
 }
 
 // --- opening the level ---------------------------------------------------------------
@@ -130,7 +150,7 @@ void GraphicsControls::Awake() {
         GameObject& dog = *Dogs[i];
         if (static_cast<int>(i) == Menu::DogsCounter) {
             dog.SetActive(true);
-            dog.GetComponent<Rigidbody>()->isKinematic = true;
+            dog.GetComponent<Rigidbody>()->setIsKinematic(true);
             d = static_cast<int>(i);
             currentDog = &dog;
         } else {
@@ -142,7 +162,7 @@ void GraphicsControls::Awake() {
 
 Routine GraphicsControls::resetConstraints() {
     co_await WaitForSecondsRealtime{1};
-    Dogs[static_cast<std::size_t>(d)]->GetComponent<Rigidbody>()->isKinematic = false;
+    Dogs[static_cast<std::size_t>(d)]->GetComponent<Rigidbody>()->setIsKinematic(false);
 }
 
 void GraphicsControls::Start() {
@@ -273,6 +293,63 @@ void GraphicsControls::cutcamesc() {
     }
 }
 
+void GraphicsControls::HowToPlayCloseOnClick() {
+    playClick();
+    howToPlay->SetActive(false);
+}
+
+// --- the special attack's button and meter ----------------------------------------------------
+
+void GraphicsControls::skipbtn() {
+    CrocodileController::instance->ShowControls();
+    const bool lateDog = std::any_of(std::begin(kLateDogs), std::end(kLateDogs),
+                                     [&](std::size_t i) { return i < Dogs.size() && Dogs[i]->activeInHierarchy(); });
+    if (lateDog)
+        StartCoroutine(sp());
+    else
+        spattackbtn->setInteractable(true);
+}
+
+Routine GraphicsControls::sp() {
+    // Real seconds: a pause meanwhile does not hold the special attack back.
+    co_await WaitForSecondsRealtime{kLateSpecialAttackDelay};
+    spattackbtn->setInteractable(true);
+}
+
+void GraphicsControls::ToggleCanvas(GameObject* IndicatorCanvas) {
+    CrocodileController::instance->inputTimer = 0;
+    StartCoroutine(IESPFiller(fillerSPAttack, fillerSPAttack1, IndicatorCanvas));
+}
+
+Routine GraphicsControls::IESPFiller(Ref<Image> img, Ref<Image> img2, Ref<GameObject> indicator) {
+    // Each filler lies on its button: the buttons themselves stay in view, only
+    // their presses are switched off.
+    const Ref<Button> button = img->transform().parent()->gameObject().GetComponent<Button>();
+    const Ref<Button> button2 = img2->transform().parent()->gameObject().GetComponent<Button>();
+    button->setEnabled(false);
+    button2->setEnabled(false);
+    indicator->SetActive(true);
+    SpAttackbtnPressed = true;
+    // Game time: the special attack's slow motion stretches the run, a pause holds it.
+    while (img->fillAmount() > kMeterEmpty || img2->fillAmount() > kMeterEmpty) {
+        const float step = engine().time.deltaTime() * spAttackFillSpeed;
+        img->setFillAmount(img->fillAmount() - step);
+        img2->setFillAmount(img2->fillAmount() - step);
+        co_await NextFrame{};
+    }
+    co_await WaitForSeconds{kMeterRestEmpty};
+    while (img->fillAmount() < 1 || img2->fillAmount() < 1) {
+        img->setFillAmount(1);
+        img2->setFillAmount(1);
+        co_await NextFrame{};
+    }
+    co_await WaitForSeconds{kMeterRestFull};
+    indicator->SetActive(false);
+    SpAttackbtnPressed = false;
+    button->setEnabled(true);
+    button2->setEnabled(true);
+}
+
 // --- the end panels ----------------------------------------------------------------------
 
 bool GraphicsControls::levelEnded() const { return eventsent || levelslection::levelOver(); }
@@ -334,6 +411,32 @@ void GraphicsControls::ClearedOnClick() {
 
 // --- the continue and the ad sequences --------------------------------------------------------
 
+void GraphicsControls::get2X() {
+    isget2x = true;
+    if (adsReachable()) {
+        GoogleAdMobControllerM::Instance->ShowRewardedAd();
+        return;
+    }
+    StartCoroutine(waitforTwoX());
+}
+
+void GraphicsControls::watchVideoToContinue() {
+    iscontinueGame = true;
+    if (adsReachable()) {
+        GoogleAdMobControllerM::Instance->ShowRewardedAd();
+        return;
+    }
+    StartCoroutine(waitforTwoX());
+    engine().log.line("called two x");
+}
+
+Routine GraphicsControls::waitforTwoX() {
+    adsnotAvailable->SetActive(true);
+    co_await WaitForSecondsRealtime{kNoVideoSeconds};
+    engine().log.line("araha he");
+    adsnotAvailable->SetActive(false);
+}
+
 void GraphicsControls::watchvideo() {
     engine().time.setTimeScale(1);
     Failed->SetActive(false);
@@ -358,10 +461,10 @@ void GraphicsControls::watchvideo() {
 }
 
 Routine GraphicsControls::showintadmob() {
-    // Offline no ad is asked for, and isAd stays set: no later end panel of this
-    // scene load starts the sequence again. All waits are real seconds, since the
-    // failed panel stops game time.
-    if (!online()) co_return;
+    // Offline (or without the player's consent) no ad is asked for, and isAd stays
+    // set: no later end panel of this scene load starts the sequence again. All waits
+    // are real seconds, since the failed panel stops game time.
+    if (!adsReachable()) co_return;
     isAd = false;
     adloading->SetActive(true);
     co_await WaitForSecondsRealtime{1};
@@ -374,7 +477,7 @@ Routine GraphicsControls::showintadmob() {
 
 Routine GraphicsControls::showintpause() {
     // Real seconds: the pause has stopped game time.
-    if (!online()) co_return;
+    if (!adsReachable()) co_return;
     adloading->SetActive(true);
     co_await WaitForSecondsRealtime{1};
     GoogleAdMobControllerM::Instance->ShowInterstitialAd();

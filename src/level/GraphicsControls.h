@@ -71,6 +71,10 @@ public:
     void ClearedOnClick();
     void hiderect();
     void Banner();
+    // The cleared panel's double bones and the failed panel's continue, each by a
+    // rewarded video; without one to ask for, the video-not-available message.
+    void get2X();
+    void watchVideoToContinue();
     // The continue after a failed level: the reward of the continue video.
     void watchvideo();
     // The instruction panel's close button: play begins (the energy drain starts).
@@ -84,11 +88,24 @@ public:
     // The level is being played: neither paused nor ended.
     bool inPlay() const { return !ishealthdecrease && !levelEnded(); }
 
+    // The how-to-play panel's close button.
+    void HowToPlayCloseOnClick();
+    // The intro's skip button: the dog's controls come up, and the special attack
+    // becomes usable (6 real seconds later for the third and fourth dog).
+    void skipbtn();
+    // A special-attack control: runs the meter, showing `IndicatorCanvas` meanwhile.
+    void ToggleCanvas(GameObject* IndicatorCanvas);
+
 private:
     Routine resetConstraints();
     Routine loadiscene();
     Routine showintadmob();  // the level-end ad sequence
     Routine showintpause();  // the pause ad sequence
+    Routine sp();            // the special attack's late start for the third and fourth dog
+    // The special-attack meter: both fillers drain, snap back full, and their
+    // buttons are off for that time.
+    Routine IESPFiller(Ref<Image> img, Ref<Image> img2, Ref<GameObject> indicator);
+    Routine waitforTwoX();   // the video-not-available message
 };
 
 }  // namespace hound

@@ -19,7 +19,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
-#include "engine/services/RecordingAnalyticsClient.h"
+#include "engine/services/CollectorAnalyticsClient.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -82,7 +82,7 @@ protected:
 
     std::vector<std::string> analyticsEvents() {
         std::vector<std::string> out;
-        auto& client = dynamic_cast<RecordingAnalyticsClient&>(engine().system<Services>().analytics());
+        auto& client = engine().system<Services>().analytics();
         for (const AnalyticsRecord& r : client.events()) out.push_back(r.event);
         return out;
     }

@@ -45,15 +45,15 @@ TEST_F(AnimalAttack, chases_within_the_activation_distance_and_bites_within_the_
         Rigidbody& b = body();
         switch (c.expected) {
             case Stance::Frozen:
-                EXPECT_EQ(b.constraints, RigidbodyConstraints::FreezeAll);
+                EXPECT_EQ(b.constraints(), RigidbodyConstraints::FreezeAll);
                 EXPECT_EQ(agent().destination, Vec3(0)) << "out of range the destination is left alone";
                 EXPECT_FALSE(clips().IsPlaying(kMoveClip));
                 EXPECT_FALSE(clips().IsPlaying(kAttackClip));
                 EXPECT_EQ(w.localSpeed, 5);
                 break;
             case Stance::Chasing:
-                EXPECT_EQ(b.constraints, RigidbodyConstraints::FreezeRotation) << "free to run, turned only by the behaviour";
-                EXPECT_TRUE(b.useGravity);
+                EXPECT_EQ(b.constraints(), RigidbodyConstraints::FreezeRotation) << "free to run, turned only by the behaviour";
+                EXPECT_TRUE(b.useGravity());
                 EXPECT_EQ(agent().destination, c.dog);
                 EXPECT_TRUE(clips().IsPlaying(kMoveClip));
                 EXPECT_FALSE(clips().IsPlaying(kAttackClip));
@@ -61,7 +61,7 @@ TEST_F(AnimalAttack, chases_within_the_activation_distance_and_bites_within_the_
                 EXPECT_EQ(w.localSpeed, 5);
                 break;
             case Stance::Biting:
-                EXPECT_EQ(b.constraints, RigidbodyConstraints::FreezeAll);
+                EXPECT_EQ(b.constraints(), RigidbodyConstraints::FreezeAll);
                 EXPECT_EQ(agent().destination, c.dog);
                 EXPECT_TRUE(clips().IsPlaying(kAttackClip));
                 EXPECT_EQ(w.localSpeed, 0);
@@ -143,13 +143,13 @@ TEST_F(AnimalAttack, out_of_range_it_stands_frozen_and_leaves_its_destination_wh
     frames(30);
     const Vec3 lastSeen = object("Dog").transform().position();
     ASSERT_EQ(agent().destination, lastSeen);
-    ASSERT_EQ(body().constraints, RigidbodyConstraints::FreezeRotation);
+    ASSERT_EQ(body().constraints(), RigidbodyConstraints::FreezeRotation);
 
     placeDog(Vec3(0, 0, 45));
     frames(2);  // one frame to see the dog gone, one for the physics to take the freeze
     const Vec3 standing = object("Wolf").transform().position();
     frames(60);
-    EXPECT_EQ(body().constraints, RigidbodyConstraints::FreezeAll);
+    EXPECT_EQ(body().constraints(), RigidbodyConstraints::FreezeAll);
     EXPECT_EQ(agent().destination, lastSeen);
     EXPECT_NEAR(distance(object("Wolf").transform().position(), standing), 0, 1e-4);
     EXPECT_FLOAT_EQ(dogHealth().fillAmount(), 1);
@@ -175,7 +175,7 @@ TEST_F(AnimalAttack, does_not_bite_while_the_game_is_paused) {
     EXPECT_EQ(soundsFrom("Wolf"), 0) << "no bite sound either";
     EXPECT_FALSE(dogAnimator().GetBool("hit"));
     EXPECT_TRUE(clips().IsPlaying(kAttackClip)) << "it still stands in its attack";
-    EXPECT_EQ(body().constraints, RigidbodyConstraints::FreezeAll);
+    EXPECT_EQ(body().constraints(), RigidbodyConstraints::FreezeAll);
 
     hud().ishealthdecrease = false;
     frames(1);

@@ -108,10 +108,10 @@ TEST_F(BreakableProps, its_pieces_fall_as_bodies_of_their_own_from_where_they_st
         EXPECT_NEAR(angle(piece->transform().rotation(), crate.rotation() * eulerToQuat({0, p.yaw, 0})), 0, 0.01f);
         Rigidbody* body = piece->GetComponent<Rigidbody>();
         ASSERT_TRUE(body);
-        EXPECT_EQ(body->mass, 1) << "a body with the engine's defaults";
-        EXPECT_TRUE(body->useGravity);
+        EXPECT_EQ(body->mass(), 1) << "a body with the engine's defaults";
+        EXPECT_TRUE(body->useGravity());
         ASSERT_TRUE(piece->GetComponent<MeshCollider>());
-        EXPECT_TRUE(piece->GetComponent<MeshCollider>()->convex);
+        EXPECT_TRUE(piece->GetComponent<MeshCollider>()->convex());
     }
     // The crate itself stays in the scene, its body and collider out of play: there
     // is nothing left where it stood, so the lid drops to the ground.

@@ -126,7 +126,7 @@ TEST_F(Patrol, a_walker_with_no_points_stays_where_it_is_without_falling) {
     frames(120);
     EXPECT_EQ(at("Moth"), start);
     EXPECT_EQ(object("Moth").transform().forward(), facing);
-    EXPECT_FALSE(body("Moth").useGravity);
+    EXPECT_FALSE(body("Moth").useGravity());
     EXPECT_EQ(walker("Moth").patrolBehaviorState, State::MovingToNextPatrolPoint);
 }
 

@@ -182,7 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "unknown scene: a name in the path is 305 bytes long; a file system takes 255"},
         ExitCase{"load_of_a_scene_beyond_double_range", {"--scene", "damaged/scenes/Yard.json"},
                  "frames 1\nload damaged/scenes/BeyondDouble.json\nframes 2\ndump\n", 1,
-                 "scenes/BeyondDouble.json:4:38: number overflow parsing '1e400'"}),
+                 "scenes/BeyondDouble.json:4:38: number overflow parsing '1e400'"},
+        ExitCase{"record_headless", {"--record", "session.scenario"}, "frames 1\ndump\n", 2,
+                 "--record records a session in the window"},
+        ExitCase{"recording_of_another_version", {}, "# hound-recording 7\nframe 0.1\ndump\n", 2,
+                 "this is a recording of version \"7\"; this game replays version 1 only"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Runner, scene_load_errors_name_the_file_and_place) {
@@ -202,6 +206,19 @@ TEST(Runner, scene_load_errors_name_the_file_and_place) {
         EXPECT_EQ(r.exitCode, 1) << c.scene;
         EXPECT_THAT(r.err, HasSubstr(c.message)) << c.scene;
     }
+}
+
+TEST(Runner, a_recording_cut_short_replays_with_warnings_and_dumps_where_it_ends) {
+    // The window names a scene file by its whole path.
+    std::string yard = runnerScene("Yard.json");
+    RunResult r = runHound("# hound-recording 1\nscene " + yard + "\nframe 0.1\nframe 0.05\nfra");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("warning: scenario:5: the recording's last line was cut short"));
+    EXPECT_THAT(r.err, HasSubstr("warning: the recording ends without its dump"));
+    ASSERT_TRUE(r.dump);
+    EXPECT_EQ((*r.dump)["scene"], "Yard") << "a recording's scene overrides --scene and picks its project";
+    EXPECT_EQ((*r.dump)["frame"], 2);
+    EXPECT_DOUBLE_EQ((*r.dump)["realTime"].get<double>(), 0.15);
 }
 
 TEST(Runner, settings_of_the_platform_are_accepted) {

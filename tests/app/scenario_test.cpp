@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "app/Scenario.h"
+#include "engine/core/Random.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "support/TestSupport.h"
@@ -46,11 +48,10 @@ protected:
 
     Outcome run(const std::string& text) {
         Outcome out;
-        std::string error;
-        std::optional<Scenario> scenario = Scenario::parse(text, error);
+        Result<Scenario> scenario = Scenario::parse(text);
         if (!scenario) {
             out.exitCode = 2;
-            out.err = error;
+            out.err = scenario.message();
             return out;
         }
         fs::path dumpFile = scratch_.path() / "dump.json";
@@ -167,6 +168,18 @@ TEST_F(Scenarios, set_writes_a_scene_field_at_once) {
     EXPECT_THAT(journalOf("OnDisable"), ElementsAre("OnDisable Level"));
 }
 
+TEST_F(Scenarios, set_on_a_collider_reshapes_it_from_the_next_step) {
+    startScene = scratch_.write("Ball.json", R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+        {"name": "Ball", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})")
+                     .string();
+    restart();
+    Outcome o = run("frames 30\nset Ball:SphereCollider.radius 1.5\nframes 90\ndump\n");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_NE(o.object("Ball"), nullptr);
+    EXPECT_NEAR((*o.object("Ball"))["position"][1].get<float>(), 1.5f, 0.03f);
+}
+
 TEST_F(Scenarios, a_hash_inside_a_quoted_value_is_no_comment) {
     Outcome o = run("frames 1\nset Level:Probe.label \"dog #1\"   # the first dog\ndump\n");
     EXPECT_EQ(o.exitCode, 0) << o.err;
@@ -207,7 +220,7 @@ TEST_F(Scenarios, a_bad_line_stops_the_run_with_its_number) {
         {"key Tab down", "scenario:4: unknown key \"Tab\""},
         {"key Space sideways", "scenario:4: usage: key NAME down|up"},
         {"stick 1", "scenario:4: usage: stick X Y"},
-        {"touch 1 hover 3 4", "scenario:4: usage: touch ID down|move|up X Y"},
+        {"touch 1 hover 3 4", "scenario:4: usage: touch ID down|move|up|cancel X Y"},
         {"store Coins many", "scenario:4: expected an integer, got \"many\""},
         {"set Level:Probe.labl \"x\"", "scenario:4: Probe has no field \"labl\""},
         {"set Level:Probe.label 3", "scenario:4: set field \"label\": expected a string, got an integer"},
@@ -249,6 +262,20 @@ TEST_F(Scenarios, a_bad_line_stops_the_run_with_its_number) {
         {"call Level:Probe.Count [1e400]", "scenario:4: ARGS: expected a number within double range, got [1e400]"},
         {"set Level/Wolf[0]:FieldBag.scores [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
          "scenario:4: VALUE: expected JSON nested at most 32 deep, got 33 levels"},
+        {"frame", "scenario:4: usage: frame SECONDS"},
+        {"frame soon", "scenario:4: expected seconds, got \"soon\""},
+        {"frame -0.1", "scenario:4: frame: seconds must not be negative"},
+        {"pointer 1", "scenario:4: usage: pointer X Y | pointer left|right|middle down|up"},
+        {"pointer left sideways", "scenario:4: usage: pointer X Y | pointer left|right|middle down|up"},
+        {"pointer here there", "scenario:4: expected a number, got \"here\""},
+        {"gamepad Select down", "scenario:4: unknown game controller button \"Select\""},
+        {"gamepad South pressed", "scenario:4: usage: gamepad connected true|false"},
+        {"gamepad left 1", "scenario:4: usage: gamepad connected true|false"},
+        {"gamepad connected maybe", "scenario:4: expected true or false, got \"maybe\""},
+        {"desktop 1920", "scenario:4: usage: desktop W H"},
+        {"seed 3", "scenario:4: \"seed\" is a launch value: put it before the first frames, frame, wait or load"},
+        {"scene Kennel", "scenario:4: \"scene\" is a launch value"},
+         {"frame nan", "scenario:4: expected seconds, got \"nan\""},
     };
     for (const Case& c : cases) {
         Outcome o = run(std::string("# the run\nframes 1\n\n") + c.line + "\nstore After 1\ndump\n");
@@ -279,6 +306,121 @@ TEST_F(Scenarios, a_switched_off_component_may_lack_its_required_references_unti
             "frames 1\ncall Wolf:FloatingHealthBars.HitDamage [40]\ndump\n");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ((*o.object("Bar"))["components"]["Image"]["fillAmount"], 0.6);
+}
+
+TEST_F(Scenarios, a_frame_lasts_the_seconds_it_is_given_and_fixed_frames_count_on_from_it) {
+    Outcome o = run("frame 0.25\nframe 0.5\ndump\n");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.dump["frame"], 2);
+    EXPECT_EQ(o.dump["realTime"].get<double>(), 0.75);
+    restart();
+    // A measured length as the window writes it: the shortest decimal of the double.
+    o = run("frame 0.016683417\nframes 2\ndump\n");
+    EXPECT_EQ(o.dump["frame"], 3);
+    EXPECT_EQ(o.dump["realTime"].get<double>(), 0.016683417 + 2 * (1.0 / 60));
+}
+
+TEST_F(Scenarios, pointer_and_game_controller_commands_reach_the_game_at_the_next_frame) {
+    std::vector<std::string> seen;
+    on("Update Level", [&](Probe&) {
+        const Input& in = engine().system<Input>();
+        const Gamepad& pad = engine().system<Gamepad>();
+        std::ostringstream s;
+        s << engine().time.frameCount() << ": mouse " << in.mousePosition().x << "," << in.mousePosition().y << " "
+          << in.GetMouseButton(MouseButton::Left) << in.GetMouseButtonDown(MouseButton::Left)
+          << in.GetMouseButton(MouseButton::Right) << " pad " << pad.isConnected() << pad.GetButton(GamepadButton::South)
+          << pad.GetButtonDown(GamepadButton::South) << " stick ";
+        if (in.stickChange()) s << (in.stickChange()->released ? "let go" : "held") << " " << in.stickChange()->direction.x;
+        s << " look " << pad.rightStick().y;
+        seen.push_back(s.str());
+    });
+    Outcome o = run(R"(
+        pointer 100 200
+        frames 1
+        pointer left down
+        pointer right down
+        gamepad connected true
+        gamepad South down
+        gamepad left 0.6 0
+        gamepad right 0 -1
+        frames 1
+        pointer 120 210
+        pointer left up
+        gamepad South up
+        gamepad left 0 0
+        gamepad right 0 0
+        frames 1
+    )");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    // The controller's left stick holds the on-screen stick past its dead zone of 0.2.
+    EXPECT_THAT(seen, ElementsAre("1: mouse 100,200 000 pad 000 stick  look 0",
+                                  "2: mouse 100,200 111 pad 111 stick held 0.5 look -1",
+                                  "3: mouse 120,210 001 pad 100 stick let go 0 look 0"));
+}
+
+TEST_F(Scenarios, the_prelude_gives_the_start_scene_the_seed_and_the_desktop) {
+    std::uint32_t drawn = 0;
+    int desktopWidth = 0;
+    on("Awake Level", [&](Probe&) {
+        drawn = engine().random.next();
+        desktopWidth = engine().system<Platform>().desktopWidth;
+    });
+    Outcome o = run("seed 42\ndesktop 2560 1440\nframes 1\n");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(drawn, Random(42).next()) << "the seed is set before the scene wakes";
+    EXPECT_EQ(desktopWidth, 2560);
+    restart();
+    o = run("scene Kennel\nframes 1\ndump\n");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.dump["scene"], "Kennel");
+}
+
+TEST_F(Scenarios, a_recording_cut_short_is_replayed_as_far_as_its_whole_lines_go_and_dumped_there) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> warnings;
+        int frames;
+    };
+    const Case cases[] = {
+        {"# hound-recording 1\nframe 0.1\nframe 0.2\ndump\n", {}, 2},
+        {"# hound-recording 1\nframe 0.1\nframe 0.2\n",
+         {"the recording ends without its dump (the game did not end cleanly): it replays as far as it goes and the "
+          "state there is dumped"},
+         2},
+        {"# hound-recording 1\nframe 0.1\nframe 0.2\nfra",
+         {"scenario:4: the recording's last line was cut short while it was written; it is left out",
+          "the recording ends without its dump (the game did not end cleanly): it replays as far as it goes and the "
+          "state there is dumped"},
+         2},
+        // Cut inside a number: the line would read well, but it is not the one written.
+        {"# hound-recording 1\nframe 0.1\nframe 0.2\nframe 0.01",
+         {"scenario:4: the recording's last line was cut short while it was written; it is left out",
+          "the recording ends without its dump (the game did not end cleanly): it replays as far as it goes and the "
+          "state there is dumped"},
+         2},
+    };
+    for (const Case& c : cases) {
+        Result<Scenario> parsed = Scenario::parse(c.text);
+        ASSERT_TRUE(parsed) << parsed.message();
+        EXPECT_EQ(parsed->warnings, c.warnings) << c.text;
+        Outcome o = run(c.text);
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(o.dump["frame"], c.frames) << c.text;
+        EXPECT_DOUBLE_EQ(o.dump["realTime"].get<double>(), 0.3) << c.text;
+        restart();
+    }
+}
+
+TEST_F(Scenarios, a_recording_of_another_version_is_refused_and_a_plain_scenario_may_end_without_a_newline) {
+    Result<Scenario> other = Scenario::parse("# hound-recording 2\nframe 0.1\ndump\n");
+    EXPECT_FALSE(other);
+    EXPECT_EQ(other.status().code(), StatusCode::Invalid);
+    EXPECT_EQ(other.message(), "this is a recording of version \"2\"; this game replays version 1 only");
+    EXPECT_FALSE(Scenario::parse("# hound-recording\nframe 0.1\ndump\n"));
+    Result<Scenario> plain = Scenario::parse("frames 1\ndump");
+    ASSERT_TRUE(plain) << plain.message();
+    EXPECT_EQ(plain->commands.size(), 2u);
+    EXPECT_THAT(plain->warnings, IsEmpty());
 }
 
 TEST_F(Scenarios, wait_runs_whole_frames_of_real_time_rounding_up) {

@@ -69,7 +69,7 @@ protected:
 
     // The dog held in place: no gravity, no pushes, only what the code sets on
     // its transform moves it.
-    void pinDog() { body().isKinematic = true; }
+    void pinDog() { body().setIsKinematic(true); }
 
     void setLevel(int level) { engine().store().set("currentLevel", level); }
     // The on-screen stick, held at `at` or let go, seen from the next frame on.

@@ -10,18 +10,13 @@
 namespace hound::test {
 namespace {
 
-constexpr float kRunSpeed = 8;  // the field's dog
-
-// The speed after each frame of holding an input of strength `m` from standing.
-std::vector<float> easedSpeeds(float m, int frames) {
-    std::vector<float> out;
-    float s = 0;
-    for (int i = 0; i < frames; ++i) {
-        s += (kRunSpeed - s) * clamp01(0.02f * m);
-        out.push_back(s);
-    }
-    return out;
-}
+// The field's dog runs at 8 m/s. From standing, each 0.02 s frame of a deflection
+// of strength m closes 0.02 m of the gap to that speed, so after n frames it runs at
+// 8 (1 - (1 - 0.02 m)^n), worked out here by hand:
+constexpr float kFullAfter19 = 2.55014f, kFullAfter20 = 2.65914f;  // m = 1: 8 (1 - 0.98^n)
+constexpr float kFullAfter29 = 3.54707f, kFullAfter30 = 3.63613f;
+constexpr float kHalfAfter29 = 2.02262f, kHalfAfter30 = 2.08240f;  // m = 0.5: 8 (1 - 0.99^n)
+constexpr float kDiagonalAfter19 = 3.36195f, kDiagonalAfter20 = 3.49313f;  // m = 1.41421: 8 (1 - 0.971716^n)
 
 void expectNear(Vec3 actual, Vec3 expected, float tolerance, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
@@ -40,14 +35,16 @@ TEST_F(Locomotion, the_stick_runs_the_dog_relative_to_the_camera_easing_toward_t
         Vec2 stick;
         Vec3 direction;   // the way the dog runs, per unit of speed
         float heading;    // the wanted yaw
+        float after29, after30;  // m/s, the speed after 29 and 30 frames
     } cases[] = {
-        {{0, 0, 0}, {0, 1}, {0, 0, 1}, 0},
-        {{0, 90, 0}, {0, 1}, {1, 0, 0}, 90},
-        {{0, 0, 0}, {1, 0}, {1, 0, 0}, 90},
-        {{0, 180, 0}, {0.6f, 0.8f}, {-0.6f, 0, -0.8f}, 180 + std::atan2(0.6f, 0.8f) * kRad2Deg},
-        {{0, 0, 0}, {0, 0.5f}, {0, 0, 0.5f}, 0},  // half a deflection, half the speed
+        {{0, 0, 0}, {0, 1}, {0, 0, 1}, 0, kFullAfter29, kFullAfter30},
+        {{0, 90, 0}, {0, 1}, {1, 0, 0}, 90, kFullAfter29, kFullAfter30},
+        {{0, 0, 0}, {1, 0}, {1, 0, 0}, 90, kFullAfter29, kFullAfter30},
+        {{0, 180, 0}, {0.6f, 0.8f}, {-0.6f, 0, -0.8f}, 180 + 36.8699f, kFullAfter29, kFullAfter30},
+        // Half a deflection: half the speed for it, and half the easing.
+        {{0, 0, 0}, {0, 0.5f}, {0, 0, 0.5f}, 0, kHalfAfter29, kHalfAfter30},
         // The camera's pitch tilts the stick's forward too: less of it is horizontal.
-        {{30, 0, 0}, {0, 1}, {0, 0, std::cos(30 * kDeg2Rad)}, 0},
+        {{30, 0, 0}, {0, 1}, {0, 0, 0.866025f}, 0, kFullAfter29, kFullAfter30},
     };
     for (const Case& c : cases) {
         std::string what = "camera yaw " + std::to_string(c.camera.y) + " pitch " + std::to_string(c.camera.x) +
@@ -57,17 +54,43 @@ TEST_F(Locomotion, the_stick_runs_the_dog_relative_to_the_camera_easing_toward_t
         turnCamera(c.camera);
         stick(c.stick);
         const Vec3 start = position("Dog");
-        const std::vector<float> speeds = easedSpeeds(glm::length(c.stick), 30);
         frames(30);
 
-        EXPECT_NEAR(dog().currentSpeed, speeds[29], 1e-4f) << what;
+        EXPECT_NEAR(dog().currentSpeed, c.after30, 1e-4f) << what;
         EXPECT_NEAR(repeat(dog().turningAngle, 360), repeat(c.heading, 360), 1e-3f) << what;
         // The velocity of the last physics step came from the speed of the frame before.
-        expectNear(flatVelocity(), c.direction * speeds[28], 1e-3f, what);
+        expectNear(flatVelocity(), c.direction * c.after29, 1e-3f, what);
         Vec3 moved = position("Dog") - start;
         moved.y = 0;
         EXPECT_GT(glm::dot(moved, c.direction), 0.5f * glm::length(moved) * glm::length(c.direction)) << what;
     }
+}
+
+TEST_F(Locomotion, each_frame_the_speed_closes_a_share_of_the_gap_to_the_run_speed_as_large_as_the_deflection) {
+    struct Case {
+        Vec2 stick;
+        float first[3];  // m/s after each of the first three frames
+    } cases[] = {
+        {{0, 1}, {0.16f, 0.3168f, 0.470464f}},     // 8 × 0.02, then 0.16 + 7.84 × 0.02, ...
+        {{0, 0.5f}, {0.08f, 0.1592f, 0.237608f}},  // 8 × 0.01, then 0.08 + 7.92 × 0.01, ...
+    };
+    for (const Case& c : cases) {
+        restart();
+        loadField();
+        stick(c.stick);
+        for (float expected : c.first) {
+            frames(1);
+            EXPECT_NEAR(dog().currentSpeed, expected, 1e-5f) << "stick " << c.stick.y;
+        }
+    }
+    // Held on in full, it comes as near the run speed as makes no difference (within
+    // 8 × 0.98^600 = 0.00004 m/s after 12 s), never past it.
+    stick(Vec2(0, 1));
+    for (int i = 0; i < 600; ++i) {
+        frames(1);
+        ASSERT_LE(dog().currentSpeed, 8);
+    }
+    EXPECT_NEAR(dog().currentSpeed, 8, 1e-3f);
 }
 
 TEST_F(Locomotion, without_a_main_camera_there_is_nothing_to_steer_by_and_the_dog_stays) {
@@ -89,11 +112,12 @@ TEST_F(Locomotion, keyboard_axes_move_the_dog_and_a_diagonal_has_length_root_2) 
     struct Case {
         std::vector<Key> keys;
         Vec3 movement;
+        float after19, after20;  // m/s: a diagonal eases faster too
     } cases[] = {
-        {{Key::W}, {0, 0, 1}},
-        {{Key::W, Key::D}, {1, 0, 1}},
-        {{Key::S, Key::A}, {-1, 0, -1}},
-        {{Key::Left}, {-1, 0, 0}},
+        {{Key::W}, {0, 0, 1}, kFullAfter19, kFullAfter20},
+        {{Key::W, Key::D}, {1, 0, 1}, kDiagonalAfter19, kDiagonalAfter20},
+        {{Key::S, Key::A}, {-1, 0, -1}, kDiagonalAfter19, kDiagonalAfter20},
+        {{Key::Left}, {-1, 0, 0}, kFullAfter19, kFullAfter20},
     };
     for (const Case& c : cases) {
         std::string what = "movement (" + std::to_string(c.movement.x) + ", " + std::to_string(c.movement.z) + ")";
@@ -102,18 +126,15 @@ TEST_F(Locomotion, keyboard_axes_move_the_dog_and_a_diagonal_has_length_root_2) 
         dog().inputBy = InputDevice::MouseKeyboard;
         for (Key k : c.keys) key(k, true);
         const float strength = glm::length(c.movement);
-        const std::vector<float> speeds = easedSpeeds(strength, 20);
         frames(20);
 
         expectNear(dog().movement, c.movement, 0, what);
         EXPECT_FLOAT_EQ(dog().GetJoysticMagnitude(), strength) << what;
         EXPECT_FLOAT_EQ(dog().magnitude, strength) << what;
-        EXPECT_NEAR(dog().currentSpeed, speeds[19], 1e-4f) << what;
+        EXPECT_NEAR(dog().currentSpeed, c.after20, 1e-4f) << what;
         // The longer vector goes to the velocity as it is: a diagonal runs √2 times as fast.
-        expectNear(flatVelocity(), c.movement * speeds[18], 1e-3f, what);
+        expectNear(flatVelocity(), c.movement * c.after19, 1e-3f, what);
     }
-    // And it eases faster: after 20 frames the diagonal is ahead of a single key.
-    EXPECT_GT(easedSpeeds(std::sqrt(2.0f), 20)[19], easedSpeeds(1, 20)[19]);
 }
 
 TEST_F(Locomotion, on_a_desktop_a_held_movement_key_steers_the_touch_dog_and_the_stick_does_otherwise) {
@@ -139,10 +160,9 @@ TEST_F(Locomotion, on_a_desktop_a_held_movement_key_steers_the_touch_dog_and_the
         dog().inputBy = c.inputBy;
         for (Key k : c.keys) key(k, true);
         if (c.stick) stick(c.stick);
-        const std::vector<float> speeds = easedSpeeds(glm::length(c.movement), 20);
         frames(20);
         expectNear(dog().movement, c.movement, 0, c.what);
-        expectNear(flatVelocity(), c.movement * speeds[18], 1e-3f, c.what);
+        expectNear(flatVelocity(), c.movement * kFullAfter19, 1e-3f, c.what);
         EXPECT_EQ(dog().inputBy, c.inputBy) << c.what;
     }
 
@@ -217,13 +237,14 @@ TEST_F(Locomotion, the_dog_turns_the_short_way_round_with_the_heading_smoother) 
         turnCamera(Vec3(0, c.cameraYaw, 0));
         stick(Vec2(0, 1));
         // The first frame's physics step comes before any input has been read; the
-        // second is the first turn.
+        // second is the first turn. Smoothed over 0.4 s in steps of 0.02 s (omega = 5/s,
+        // x = 0.1, k = 1 / (1 + x + 0.48 x^2 + 0.235 x^3) = 0.904949), that first step
+        // turns (1 - 1.1 k) = 0.0045564 of the way and leaves the turn going at 0.5 k =
+        // 0.452474 of the way per second.
         frames(2);
-        float velocity = 0;
-        const float expected = smoothDampAngle(c.dogYaw, c.cameraYaw, velocity, 0.4f, kNoSpeedLimit, 0.02f);
-        EXPECT_NEAR(dog().smoothTurningAngle, expected, 1e-3f) << what;
-        EXPECT_NEAR(dog().turnVelocity, velocity, 1e-3f) << what;
         const float wanted = turn(c.dogYaw, c.cameraYaw);
+        EXPECT_NEAR(dog().smoothTurningAngle, c.dogYaw + 0.0045564f * wanted, 1e-3f) << what;
+        EXPECT_NEAR(dog().turnVelocity, 0.452474f * wanted, 1e-3f) << what;
         const float first = turn(c.dogYaw, yaw());
         if (wanted == 0) {
             EXPECT_NEAR(first, 0, 1e-3f) << what;

@@ -146,7 +146,9 @@ protected:
         SDL_Init(SDL_INIT_EVENTS);
         WindowSettings settings;
         settings.vsync = false;
-        window_ = Window::open(settings, error_);
+        Result<std::unique_ptr<Window>> opened = Window::open(settings);
+        if (opened) window_ = std::move(*opened);
+        else error_ = opened.message();
     }
     static void TearDownTestSuite() {
         window_.reset();

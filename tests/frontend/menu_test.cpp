@@ -2,6 +2,7 @@
 // panels the player sees, the level locks, the road into a level and back, the
 // sound switch, the links and the rewarded video for bones.
 #include <algorithm>
+#include <optional>
 
 #include "MenuTest.h"
 
@@ -394,9 +395,16 @@ TEST(MenuExit, the_dialog_brings_the_rectangle_banner_half_a_second_later_and_ye
     };
     const std::size_t atOpen = calls(shots["open"]).size();
     json banner = shots["banner"];
-    ASSERT_GT(calls(banner).size(), atOpen);
+    // The first call about a banner since the dialog opened is the rectangle's, half a second
+    // later (the ad client's start-up goes on beside it with calls of its own).
+    std::optional<double> firstBannerCall;
+    for (std::size_t i = atOpen; i < banner["ads"].size() && !firstBannerCall; ++i)
+        if (banner["ads"][i]["call"].get<std::string>().starts_with("banner.") &&
+            banner["ads"][i]["detail"].get<std::string>().find("300x250") != std::string::npos)
+            firstBannerCall = banner["ads"][i]["realTime"].get<double>();
+    ASSERT_TRUE(firstBannerCall);
     const double opened = shots["open"]["realTime"].get<double>();
-    EXPECT_GE(banner["ads"][atOpen]["realTime"].get<double>(), opened + 0.49);
+    EXPECT_GE(*firstBannerCall, opened + 0.49);
     json no = shots["no"];
     EXPECT_EQ(calls(no).back(), "banner.hide");
     EXPECT_THAT(panelsShown(no), ElementsAre(0));
@@ -434,9 +442,15 @@ TEST(MenuRewardedVideo, offline_the_messages_stand_two_seconds_and_the_dog_selec
         json after = shots["after"];
         EXPECT_THAT(messagesShown(after), ElementsAre(false, false, false)) << c.button;
         EXPECT_EQ(active(after, "Canvas/DogSelection"), c.dogSelectionBack) << c.button;
-        // Nothing was asked of the ad client for a video.
-        for (const json& call : after["ads"])
-            EXPECT_NE(call["call"].get<std::string>().rfind("rewarded.", 0), 0u) << c.button;
+        // No video was asked for: the only rewarded call is the start-up's load.
+        int rewardedCalls = 0;
+        for (const json& call : after["ads"]) {
+            const std::string name = call["call"];
+            if (!name.starts_with("rewarded.")) continue;
+            ++rewardedCalls;
+            EXPECT_EQ(name, "rewarded.load") << c.button;
+        }
+        EXPECT_LE(rewardedCalls, 1) << c.button;
     }
 }
 

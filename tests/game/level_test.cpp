@@ -7,30 +7,21 @@
 #include <fstream>
 #include <vector>
 
-#include "support/TestSupport.h"
+#include "LevelRun.h"
 
 namespace hound::test {
 namespace {
 
-using nlohmann::json;
-
 const json& component(const RunResult& r, std::string_view path, const char* cls) {
-    const json* o = r.object(path);
-    if (!o) throw std::runtime_error("no object " + std::string(path));
-    return (*o)["components"].at(cls);
+    return componentIn(*r.dump, path, cls);
 }
 
-bool active(const RunResult& r, std::string_view path) {
-    const json* o = r.object(path);
-    if (!o) throw std::runtime_error("no object " + std::string(path));
-    return (*o)["activeInHierarchy"].get<bool>();
-}
+bool active(const RunResult& r, std::string_view path) { return activeIn(*r.dump, path); }
 
-std::vector<std::string> events(const RunResult& r) {
-    std::vector<std::string> out;
-    for (const json& e : (*r.dump)["analytics"]) out.push_back(e["event"]);
-    return out;
-}
+// The level set-up's choice, whether or not the play screen is up yet.
+bool shown(const RunResult& r, std::string_view path) { return objectIn(*r.dump, path)["activeSelf"]; }
+
+std::vector<std::string> events(const RunResult& r) { return eventsIn(*r.dump); }
 
 float fill(const RunResult& r, std::string_view image) { return component(r, image, "Image")["fillAmount"].get<float>(); }
 
@@ -82,9 +73,10 @@ TEST(LevelOpening, the_current_level_and_the_chosen_dog_come_up_with_the_levels_
     EXPECT_THAT(events(r), ::testing::ElementsAre("Level_Started_7"));
     EXPECT_FLOAT_EQ((*r.dump)["masterVolume"].get<float>(), 0.21f);
     EXPECT_FLOAT_EQ((*r.dump)["timeScale"].get<float>(), 1.0f);
-    // From level 3 on both attack buttons show.
-    EXPECT_TRUE(active(r, "HUD/PlayScreen/AttackButton"));
-    EXPECT_TRUE(active(r, "HUD/PlayScreen/SpAttackButton"));
+    // From level 3 on both attack buttons show, once the intro has brought the play screen up.
+    EXPECT_FALSE(active(r, "HUD/PlayScreen"));
+    EXPECT_TRUE(shown(r, "HUD/PlayScreen/AttackButton"));
+    EXPECT_TRUE(shown(r, "HUD/PlayScreen/SpAttackButton"));
 }
 
 TEST(LevelOpening, levels_one_and_two_show_only_the_attack_they_teach) {
@@ -94,8 +86,8 @@ TEST(LevelOpening, levels_one_and_two_show_only_the_attack_they_teach) {
     };
     for (Case c : {Case{1, true, false}, Case{2, false, true}}) {
         RunResult r = play("store currentLevel " + std::to_string(c.level), "frames 3");
-        EXPECT_EQ(active(r, "HUD/PlayScreen/AttackButton"), c.attack) << c.level;
-        EXPECT_EQ(active(r, "HUD/PlayScreen/SpAttackButton"), c.special) << c.level;
+        EXPECT_EQ(shown(r, "HUD/PlayScreen/AttackButton"), c.attack) << c.level;
+        EXPECT_EQ(shown(r, "HUD/PlayScreen/SpAttackButton"), c.special) << c.level;
     }
 }
 
@@ -228,6 +220,18 @@ TEST(LevelPlay, level_ones_attack_hint_bites_with_the_dog_in_play_and_hands_the_
     }
 }
 
+TEST(LevelPlay, a_hints_button_takes_the_touch_over_the_how_to_play_panel_of_the_first_level_one) {
+    // The first level 1 of a run opens the how-to-play panel as the instructions
+    // close; the hint that holds the dog by the wolf must still take a touch on its GO.
+    RunResult r = play("store currentLevel 1", std::string(kIntro) +
+                                                   "\nset Dogs/Dog 0:Transform.localPosition [18, 0.5, 12]\nframes 30\n"
+                                                   "touch 1 down 640 360\nframes 1\ntouch 1 up 640 360\nframes 2");
+    EXPECT_TRUE(active(r, "HUD/HowToPlay"));
+    EXPECT_TRUE(active(r, "HUD/AttackHint"));
+    EXPECT_LT(component(r, "Levels/Level 1/Animals/Wolf 1", "FloatingHealthBars")["Health"].get<int>(), 100)
+        << "the touch did not reach GO";
+}
+
 TEST(LevelPlay, level_twos_special_attack_hint_sends_the_dog_in_play_gliding_and_gives_the_level_its_buttons_back) {
     for (int dog : {0, 3}) {
         const std::string d = dogPath(dog);
@@ -268,7 +272,9 @@ TEST(LevelPlay, the_play_screens_dog_buttons_act_on_the_dog_in_play) {
         const std::string d = dogPath(dog);
         std::vector<RunResult> r = playStages(
             "setstatic Menu.DogsCounter " + std::to_string(dog) + "\nstore currentLevel 3",
-            {std::string(kIntro) + "\nset " + d + ":CrocodileController.inputTimer 30\npress AttackButton\nframes 1",
+            // The third and fourth dog have their special attack 6 s after the intro,
+            // waited out at the start, away from the animals.
+            {std::string(kIntro) + "\nwait 6\nset " + d + ":CrocodileController.inputTimer 30\npress AttackButton\nframes 1",
              // By a meat, where the eat button stays once a pause and a resume have shown it.
              "set " + d + ":Transform.localPosition [14, 0.5, -2]\nframes 2\npress PauseButton\nframes 1\n"
              "press Resume\nframes 1\npress EatButton\nframes 1",

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "game/SceneFile.h"
 #include "support/TestSupport.h"
 
 namespace hound::test {
@@ -60,7 +61,7 @@ TEST(Scenery, the_dog_running_into_a_crate_smashes_it_and_its_pieces_are_gone_3_
     const Vec3 at = position(run("store currentLevel 1", {"frames 70"})[0], crate);
     // The dog 6 m south of the crate, facing it, its controls up, the stick held ahead
     // from frame 74 on.
-    const std::string before = "store currentLevel 1\nframes 70\npress HUD/Skip\nframes 2\n"
+    const std::string before = "store currentLevel 1\nframes 70\npress HUD/Skip\nframes 2\npress HUD/Instructions/Close\nframes 2\n"
                                "set Dogs/Dog 0:Transform.localEulerAngles [0, 0, 0]\n"
                                "set Dogs/Dog 0:Transform.localPosition " + vec(at + Vec3(0, 0.3f, -6)) + "\n"
                                "frames 2\nstick 0 1";
@@ -70,7 +71,7 @@ TEST(Scenery, the_dog_running_into_a_crate_smashes_it_and_its_pieces_are_gone_3_
     EXPECT_FALSE(find(hit, crate + "/Crate Lid"));
     std::vector<double> cracks;
     for (const json& s : hit["sounds"])
-        if (s["clip"] == "sounds/break.wav" && s["source"] == crate) cracks.push_back(s["realTime"].get<double>());
+        if (s["clip"] == "sounds/break.ogg" && s["source"] == crate) cracks.push_back(s["realTime"].get<double>());
     ASSERT_EQ(cracks.size(), 1u);
     bool splinters = false;
     for (const json& p : hit["particles"])
@@ -124,6 +125,33 @@ TEST(Scenery, birds_butterflies_and_a_fish_go_round_their_loops_off_the_ground_a
             EXPECT_EQ(visited.size(), loop.size());
         }
     }
+}
+
+TEST(Scenery, a_levels_pond_holds_its_water_over_its_floor_the_fish_swims_in_it_and_nothing_stands_in_it) {
+    int fish = 0;
+    for (int n = 1; n <= 15; ++n) {
+        SCOPED_TRACE("Level " + std::to_string(n));
+        std::vector<Placed> objects;
+        collectPlaced(levelInScene(n), Vec3(0), objects);
+        const auto pond = std::find_if(objects.begin(), objects.end(), [](const Placed& p) { return p.name == "Pond 1"; });
+        ASSERT_NE(pond, objects.end());
+        const Vec3 water = pond->at;
+        // The surface is an uneven disc, at most 1.2 times its scale across its middle.
+        const float edge = 1.2f * (*pond->node)["scale"][0].get<float>();
+        EXPECT_GT(water.y, groundHeight(n, water.x, water.z) + 0.3f) << "the water stands over the pond's floor";
+        for (const Placed& p : objects) {
+            if (p.name.starts_with("Turn ")) {
+                ++fish;
+                EXPECT_LT(p.at.y, water.y) << p.name << ": the fish swims under the surface";
+                EXPECT_GT(p.at.y, groundHeight(n, p.at.x, p.at.z) + 0.1f) << p.name << ": and over the floor";
+            }
+            // Trees, rocks, bushes, grass, the food and the animals' bodies.
+            const json* look = componentOf(*p.node, "MeshRenderer");
+            if (!look || !look->contains("model") || p.name == "Pond 1" || p.name.starts_with("Cloud")) continue;
+            EXPECT_GT(std::hypot(p.at.x - water.x, p.at.z - water.z), edge) << p.name << " stands in the water";
+        }
+    }
+    EXPECT_GE(fish, 4) << "the fish's loop was looked at";
 }
 
 TEST(Scenery, a_butterflys_mate_and_the_fishs_ripple_keep_to_them_wherever_they_go) {

@@ -4,10 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 
+#include "game/SceneFile.h"
 #include "support/TestSupport.h"
 
 namespace hound::test {
@@ -85,48 +86,19 @@ TEST(LevelBounds, the_dog_runs_up_to_each_wall_of_a_level_and_stays_on_its_groun
         EXPECT_GT(reached, 55) << c.wall << ": it ran up to the wall";
         EXPECT_LT(reached, 59) << c.wall << ": and not through it";
         EXPECT_LT(std::fabs(dog[2 - c.across]), 59) << c.wall;
-        EXPECT_GT(dog.y, -0.5f) << c.wall << ": on the ground, not under it";
-        EXPECT_LT(dog.y, 3) << c.wall;
+        // The ground climbs into hills toward the edge: the dog's feet are on it there.
+        EXPECT_NEAR(dog.y, groundHeight(3, dog.x, dog.z), 0.3f) << c.wall << ": on the ground, not under it nor above";
         EXPECT_TRUE(dumped(r, "Dogs/Dog 0")["components"]["CrocodileController"]["grounded"].get<bool>()) << c.wall;
     }
 }
 
-// An object of the scene file with its position within the level (the level's own
-// objects and their groups sit at the origin, unturned).
-struct Placed {
-    std::string name;
-    Vec3 at;
-    const json* node;
-};
-
-void collect(const json& node, Vec3 parent, std::vector<Placed>& out) {
-    Vec3 at = parent;
-    if (node.contains("position")) at += Vec3(node["position"][0], node["position"][1], node["position"][2]);
-    out.push_back({node["name"], at, &node});
-    if (node.contains("children"))
-        for (const json& child : node["children"]) collect(child, at, out);
-}
-
-const json* componentOf(const json& node, std::string_view type) {
-    if (node.contains("components"))
-        for (const json& c : node["components"])
-            if (c["type"] == type) return &c;
-    return nullptr;
-}
-
 TEST(LevelBounds, every_level_fences_its_ground_in_with_its_animals_food_and_start_inside) {
-    std::ifstream file(std::string(HOUND_SOURCE_DIR) + "/assets/scenes/DogLevelsALL.json");
-    const json scene = json::parse(file);
-    const json* levels = nullptr;
-    for (const json& o : scene["objects"])
-        if (o["name"] == "Levels") levels = &o;
-    ASSERT_NE(levels, nullptr);
-    ASSERT_EQ((*levels)["children"].size(), 15u);
-
-    for (const json& level : (*levels)["children"]) {
+    ASSERT_EQ(levelsOfScene().size(), 15u);
+    for (int n = 1; n <= 15; ++n) {
+        const json& level = levelInScene(n);
         const std::string name = level["name"];
         std::vector<Placed> objects;
-        collect(level, Vec3(0), objects);
+        collectPlaced(level, Vec3(0), objects);
 
         // The fence: the inner faces of the four walls.
         float north = INFINITY, south = -INFINITY, east = INFINITY, west = -INFINITY;
@@ -139,7 +111,14 @@ TEST(LevelBounds, every_level_fences_its_ground_in_with_its_animals_food_and_sta
                 if (p.name == "Wall East") east = p.at.x - half.x;
                 if (p.name == "Wall West") west = p.at.x + half.x;
                 EXPECT_LT(p.at.y - half.y, 0) << name << " " << p.name << " reaches below the ground";
-                EXPECT_GT(p.at.y + half.y, 5) << name << " " << p.name << " stands above the biggest animal";
+                // The ground climbs into hills toward the edge: all along the wall it
+                // stands higher than the biggest animal above the ground there.
+                float highest = -INFINITY;
+                for (int k = 0; k <= 48; ++k) {
+                    const float s = -1 + k / 24.0f;
+                    highest = std::max(highest, groundHeight(n, p.at.x + s * half.x, p.at.z + s * half.z));
+                }
+                EXPECT_GT(p.at.y + half.y, highest + 5) << name << " " << p.name << " stands above the biggest animal";
             }
             if (const json* terrain = componentOf(*p.node, "TerrainCollider")) {
                 groundMin = std::min(p.at.x, p.at.z);

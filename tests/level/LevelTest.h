@@ -21,8 +21,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/services/RecordingAdClient.h"
-#include "engine/services/RecordingAnalyticsClient.h"
+#include "engine/services/HouseAdClient.h"
+#include "engine/services/CollectorAnalyticsClient.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -49,12 +49,25 @@ protected:
     // Loads the fixture level with `currentLevel` in the store and runs its first
     // frame. The dogs' controllers stay switched off, so the one of the dog in play
     // is published here, as its own first frame would.
+    //
+    // As in the game, the ad controller comes from the menu: it has asked for
+    // consent, started the ad client and loaded its ads there before the level
+    // loads. Its first frame switches the log off; the log is left as the test had
+    // it, so that the tests can read the lines the rules give.
     void play(int currentLevel = 1) {
+        const bool logOn = engine().log.enabled();
+        loadOrFail("Menu");
+        wait(kAdsReadySeconds);
+        engine().log.setEnabled(logOn);
         engine().store().set(prefs::kCurrentLevel, currentLevel);
+        levelAdCalls_ = adCalls().size();
         loadOrFail("Level");
         publishDog();
         frames(1);
     }
+    // From the controller's first frame: consent, the client's start-up and the loads
+    // of its ads, at the network's latency of 0.5 s each.
+    static constexpr double kAdsReadySeconds = 1.5;
     void publishDog() {
         CrocodileController::instance = &component<CrocodileController>("Dogs/Dog " + std::to_string(Menu::DogsCounter));
     }
@@ -85,16 +98,19 @@ protected:
 
     std::vector<std::string> events() {
         std::vector<std::string> out;
-        auto& client = dynamic_cast<RecordingAnalyticsClient&>(engine().system<Services>().analytics());
+        auto& client = engine().system<Services>().analytics();
         for (const AnalyticsRecord& e : client.events()) out.push_back(e.event);
         return out;
     }
-    const std::vector<CallRecord>& adCalls() {
-        return dynamic_cast<RecordingAdClient&>(engine().system<Services>().ads()).calls();
+    HouseAdClient& adClient() { return engine().system<Services>().ads(); }
+    const std::vector<CallRecord>& adCalls() { return adClient().calls(); }
+    // The calls made since the level loaded (the menu's start-up left out).
+    std::vector<CallRecord> levelAdCalls() {
+        return {adCalls().begin() + static_cast<std::ptrdiff_t>(levelAdCalls_), adCalls().end()};
     }
     std::vector<std::string> adCallNames() {
         std::vector<std::string> out;
-        for (const CallRecord& c : adCalls()) out.push_back(c.call);
+        for (const CallRecord& c : levelAdCalls()) out.push_back(c.call);
         return out;
     }
     // Sounds started by the source on `path` (one-shots included).
@@ -105,6 +121,8 @@ protected:
         return n;
     }
     void setOnline(bool on) { engine().system<Platform>().internetReachable = on; }
+
+    std::size_t levelAdCalls_ = 0;
 
     static constexpr const char* kWolfA = "Levels/Level 1/Animals/Wolf A";
     static constexpr const char* kWolfB = "Levels/Level 1/Animals/Wolf B";

@@ -16,7 +16,7 @@ protected:
     bool controlsShown() { return active("HUD/PlayScreen/Joystick"); }
     int callsOf(const std::string& call, const std::string& detailPart = "") {
         int n = 0;
-        for (const CallRecord& c : adCalls())
+        for (const CallRecord& c : levelAdCalls())
             if (c.call == call && c.detail.find(detailPart) != std::string::npos) ++n;
         return n;
     }
@@ -34,13 +34,13 @@ TEST_F(Hud, the_chosen_dog_comes_in_held_still_for_a_real_second) {
         EXPECT_FALSE(active("Dogs/Dog " + std::to_string(1 - chosen)));
         EXPECT_EQ(hud().d, chosen);
         EXPECT_EQ(hud().currentDog.get(), &object("Dogs/Dog " + std::to_string(chosen)));
-        EXPECT_TRUE(body(chosen).isKinematic);
+        EXPECT_TRUE(body(chosen).isKinematic());
         publishDog();
         engine().time.setTimeScale(0.5f);  // the second is real time
         wait(0.95);
-        EXPECT_TRUE(body(chosen).isKinematic);
+        EXPECT_TRUE(body(chosen).isKinematic());
         wait(0.1);
-        EXPECT_FALSE(body(chosen).isKinematic);
+        EXPECT_FALSE(body(chosen).isKinematic());
     }
 }
 
@@ -61,11 +61,14 @@ TEST_F(Hud, the_level_opens_at_full_speed_quietly_with_its_event_and_the_banner_
     EXPECT_FALSE(active("DogCameras/Cam 0"));
 
     wait(0.5 - 1.0 / 60);
-    EXPECT_THAT(adCalls(), IsEmpty());
+    // Only the cut-scene's first frame has asked anything: the rectangle banner that
+    // an end panel may have left goes.
+    EXPECT_THAT(adCallNames(), ElementsAre("banner.hide"));
+    EXPECT_EQ(levelAdCalls()[0].detail, "banner 300x250 top");
     wait(0.05);
-    // No banner yet: it is created for the banner's place, loaded and kept hidden.
-    EXPECT_THAT(adCallNames(), ElementsAre("banner.create", "banner.load", "banner.hide"));
-    EXPECT_EQ(adCalls()[0].detail, " 320x50 top");
+    // The banner that the menu's start-up loaded hidden comes up.
+    EXPECT_THAT(adCallNames(), ElementsAre("banner.hide", "banner.show"));
+    EXPECT_EQ(levelAdCalls()[1].detail, "banner 320x50 top");
 }
 
 TEST_F(Hud, a_restart_says_so_and_the_sound_switch_keeps_the_level_silent) {
@@ -98,14 +101,14 @@ TEST_F(Hud, pausing_stops_play_and_shows_an_interstitial_then_the_rectangle_bann
     EXPECT_EQ(soundsFrom("HUD"), 1);
 
     wait(0.95);
-    EXPECT_EQ(callsOf("interstitial.load"), 0);
+    EXPECT_EQ(callsOf("interstitial.show"), 0);
     wait(0.1);
-    // No interstitial is loaded yet, so asking to show one loads one.
-    EXPECT_EQ(callsOf("interstitial.load"), 1);
+    // The interstitial loaded at the start-up shows.
+    EXPECT_EQ(callsOf("interstitial.show"), 1);
     EXPECT_TRUE(active("HUD/AdLoading"));
     wait(0.2);
     EXPECT_FALSE(active("HUD/AdLoading"));
-    EXPECT_EQ(callsOf("banner.create", "300x250"), 1);
+    EXPECT_EQ(callsOf("banner.show", "300x250"), 1);
 
     hud().ResumeBtnOnClick();
     EXPECT_FLOAT_EQ(timeScale(), 1);
@@ -122,10 +125,11 @@ TEST_F(Hud, pausing_stops_play_and_shows_an_interstitial_then_the_rectangle_bann
 TEST_F(Hud, offline_a_pause_asks_for_no_ad) {
     play(1);
     setOnline(false);
+    const std::size_t before = levelAdCalls().size();
     hud().PauseOnClick();
     wait(2);
     EXPECT_FALSE(active("HUD/AdLoading"));
-    EXPECT_EQ(callsOf("interstitial.load"), 0);
+    EXPECT_EQ(levelAdCalls().size(), before);
 }
 
 TEST_F(Hud, restart_and_next_load_the_level_again_and_the_menu_button_goes_to_the_menu_after_a_real_moment) {
@@ -202,10 +206,10 @@ TEST_F(Hud, the_failed_panel_scores_100_a_bar_and_stops_time) {
     EXPECT_TRUE(active("HUD/AdLoading"));
     EXPECT_FALSE(hud().isAd);
     wait(1.05);
-    EXPECT_EQ(callsOf("interstitial.load"), 1);
+    EXPECT_EQ(callsOf("interstitial.show"), 1);
     wait(0.3);
     EXPECT_FALSE(active("HUD/AdLoading"));
-    EXPECT_EQ(callsOf("banner.create", "300x250"), 1);
+    EXPECT_EQ(callsOf("banner.show", "300x250"), 1);
 }
 
 TEST_F(Hud, offline_the_end_panel_asks_for_no_ad_and_starts_no_second_sequence_in_this_load) {
@@ -217,7 +221,7 @@ TEST_F(Hud, offline_the_end_panel_asks_for_no_ad_and_starts_no_second_sequence_i
     setOnline(true);
     hud().FailedOnClick();
     wait(2);
-    EXPECT_EQ(callsOf("interstitial.load"), 0);
+    EXPECT_EQ(callsOf("interstitial.show") + callsOf("interstitial.load") + callsOf("banner.show"), 0);
 }
 
 TEST_F(Hud, the_cleared_panel_scores_350_a_bar_and_unlocks_and_pays_only_for_the_furthest_level) {

@@ -179,8 +179,8 @@ void GameTest::SetUp() {
 void GameTest::restart() {
     game_.reset();
     game_ = std::make_unique<Game>(options());
-    std::string error = game_->prepare();
-    ASSERT_EQ(error, "");
+    Status prepared = game_->prepare();
+    ASSERT_TRUE(prepared) << prepared.message();
 }
 
 void GameTest::TearDown() {
@@ -192,7 +192,7 @@ std::string GameTest::load(const std::string& nameOrJson) {
     std::string what = nameOrJson;
     if (!nameOrJson.empty() && nameOrJson.front() == '{')
         what = scratch_.write("scene-" + std::to_string(++written_) + ".json", nameOrJson).string();
-    return engine().system<SceneManager>().loadNow(what);
+    return engine().system<SceneManager>().loadNow(what).message();
 }
 
 void GameTest::loadOrFail(const std::string& nameOrJson) {

@@ -29,11 +29,13 @@ void Animation::fields(FieldVisitor& v) {
     v("clip", clip);
     v("clips", clips);
     v("playAutomatically", playAutomatically);
+    v("fadeIn", fadeIn);
     v("wrapMode", wrapMode);
     v("events", events);
 }
 
 std::optional<FieldError> Animation::checkFields() const {
+    if (fadeIn < 0) return FieldError{"fadeIn", "seconds, 0 or more"};
     auto holds = [&](const AnimationClip& c) {
         if (clip && clip->sameClip(c)) return true;
         for (const AssetRef<AnimationClip>& r : clips)
@@ -62,7 +64,9 @@ void Animation::Awake() { setUp(); }
 
 void Animation::OnEnable() {
     AnimatedBehaviour::OnEnable();
-    if (playAutomatically && clip && !isPlaying()) Play();
+    if (!playAutomatically || !clip || isPlaying()) return;
+    if (fadeIn > 0) CrossFade(clip->name(), fadeIn);
+    else Play();
 }
 
 void Animation::setUp() {

@@ -71,6 +71,9 @@ public:
     AssetRef<AnimationClip> clip;                // the default clip
     std::vector<AssetRef<AnimationClip>> clips;  // every clip it can play (the default joins them)
     bool playAutomatically = true;               // the default clip starts when the player is enabled
+    // Seconds over which that automatic start fades in from the pose the bones hold
+    // (a dead animal's remains fall from the pose they took over); 0 starts at once.
+    float fadeIn = 0;
     WrapMode wrapMode = WrapMode::Default;       // for states that do not set their own
     std::vector<AnimationEvent> events;
 

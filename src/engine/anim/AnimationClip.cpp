@@ -56,7 +56,7 @@ const AssetKind AnimationClip::kAssetKind{
         if (hash == std::string_view::npos || hash + 1 == path.size())
             throw LoadError("clip \"" + std::string(path) + "\": a clip is named \"model.glb#clip\"");
         std::string_view file = path.substr(0, hash), name = path.substr(hash + 1);
-        const Model& model = engine().assets.load<Model>(file);
+        const Model& model = assets().load<Model>(file);
         const AnimationClip* clip = model.findClip(name);
         if (!clip)
             throw LoadError(std::string(file) + ": no clip \"" + std::string(name) + "\" (clips: " + model.clipNames() + ")");

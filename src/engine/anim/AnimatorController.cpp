@@ -78,7 +78,7 @@ private:
     const Model& loadModel(const json& j, const std::string& where) const {
         std::string path = text(j, where);
         try {
-            return engine().assets.load<Model>(path);
+            return assets().load<Model>(path);
         } catch (const LoadError& e) {
             fail(where, e.what());
         }
@@ -88,11 +88,19 @@ private:
     const AnimationClip* clip(const json& j, const std::string& where) const {
         std::string name = text(j, where);
         if (name.find('#') != std::string::npos) {
+            const AnimationClip* c = nullptr;
             try {
-                return &engine().assets.load<AnimationClip>(name);
+                c = &assets().load<AnimationClip>(name);
             } catch (const LoadError& e) {
                 fail(where, e.what());
             }
+            // A clip of another model plays on this one's bones: each bone it moves must be there.
+            if (model_)
+                for (const ClipChannel& ch : c->channels())
+                    if (ch.path != "." && model_->findNode(ch.path) < 0)
+                        fail(where, "clip " + inQuotes(name) + " moves " + inQuotes(ch.path) + ", which " +
+                                        inQuotes(model_->path()) + " has no node for");
+            return c;
         }
         if (!model_) fail(where, "clip " + inQuotes(name) + " names no model (give \"model\", or \"file.glb#" + name + "\")");
         const AnimationClip* c = model_->findClip(name);

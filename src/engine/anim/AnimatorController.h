@@ -8,7 +8,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/scene/Asset.h"
-#include "engine/scene/Method.h"
+#include "engine/core/Method.h"
 
 namespace hound {
 

@@ -432,6 +432,13 @@ private:
         n.mesh = src.mesh;
         if (src.skin >= static_cast<int>(gltf_.skins.size())) fail(where, "no skin " + std::to_string(src.skin));
         n.skin = src.skin;
+        // A body bound to bones but placed without its skin would stand stiff in its rest pose.
+        if (n.mesh >= 0 && n.skin < 0) {
+            const Model::Mesh& mesh = model_->meshes[static_cast<std::size_t>(n.mesh)];
+            for (const Model::Primitive& p : mesh.primitives)
+                if (!p.joints.empty())
+                    fail(where, "its mesh " + inQuotes(mesh.name) + " is bound to joints (JOINTS_0) but the node names no skin");
+        }
         int ours = static_cast<int>(model_->nodes.size());
         ours_[static_cast<std::size_t>(index)] = ours;
         model_->nodes.push_back(std::move(n));
@@ -465,6 +472,9 @@ private:
             std::string where = "skin " + inQuotes(src.name.empty() ? std::to_string(i) : src.name);
             Model::Skin s;
             s.name = src.name;
+            if (src.joints.size() > static_cast<std::size_t>(Model::kMaxJoints))
+                fail(where, std::to_string(src.joints.size()) + " joints, more than the " + std::to_string(Model::kMaxJoints) +
+                                " a skin may have");
             for (int j : src.joints) s.joints.push_back(ourNode(j, where));
             if (src.inverseBindMatrices >= 0) {
                 std::vector<float> f = read_.floats(src.inverseBindMatrices, 16, where + " inverseBindMatrices");
@@ -737,7 +747,7 @@ const AssetKind Model::kAssetKind{
     "model", [](const std::filesystem::path& file, std::string_view path) -> std::unique_ptr<AssetBase> {
         if (path.find('#') != std::string_view::npos)
             throw LoadError("model " + inQuotes(path) + ": a model is a whole file (a clip is \"file.glb#clip\")");
-        return Model::load(file, path, engine().assets.root());
+        return Model::load(file, path, assets().root());
     }};
 
 }  // namespace hound

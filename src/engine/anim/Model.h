@@ -73,6 +73,9 @@ public:
         std::vector<std::uint8_t> rgba;  // width * height * 4
     };
 
+    // The most joints a skin may bind: the renderer's bone palette.
+    static constexpr int kMaxJoints = 64;
+
     // The joints a skinned mesh is bound to.
     struct Skin {
         std::string name;

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
-#include "engine/scene/Method.h"
+#include "engine/core/Method.h"
 #include "engine/scene/Asset.h"
 
 namespace hound {

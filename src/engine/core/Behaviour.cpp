@@ -20,7 +20,7 @@ RoutineId Behaviour::StartCoroutine(Routine routine) {
 void Behaviour::StopCoroutine(RoutineId id) { engine().routines.stop(id); }
 
 void Behaviour::StopAllCoroutines() {
-    if (routineCount > 0) engine().routines.stopAll(*this);
+    if (routineCount_ > 0) engine().routines.stopAll(*this);
 }
 
 void Behaviour::Invoke(std::string_view operation, float seconds) {

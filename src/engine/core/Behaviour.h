@@ -11,7 +11,7 @@ struct Collision;
 class Collider;
 
 // A component with game logic. The engine calls its hooks at fixed moments of
-// the frame (see Frame.cpp for the order): Awake and OnEnable when its object is
+// the frame (Engine::frame in Engine.cpp gives the order): Awake and OnEnable when its object is
 // created or activated, Start before its first update, FixedUpdate every physics
 // step, Update every frame, LateUpdate after the frame's updates and animation,
 // OnDisable and OnDestroy on the way out. Within a stage, classes run in their
@@ -52,26 +52,29 @@ public:
     void CancelInvoke();
     bool IsInvoking(std::string_view operation) const;
 
-    // Engine internals.
+    // Where it is in its life: Awake has run; Start has run; OnEnable has run
+    // without a matching OnDisable. And its routines started and not yet ended.
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
     bool live() const { return live_; }
-    void markAwoken() { awoken_ = true; }
-    void markStarted() { started_ = true; }
-    void setLive(bool on) { live_ = on; }
-    int routineCount = 0;   // started routines not yet ended
-    bool pendingStart = false;
-    std::uint64_t startQueuedInFrame = 0;  // the frame count when it joined the Start queue
-    bool unregistered = false;  // destroyed: the stage lists drop it before it is freed
+    int routineCount() const { return routineCount_; }
 
 protected:
     Behaviour() = default;  // only subclasses are components of a scene
     void onEnabledChanged() override;
 
 private:
+    // The world runs the lifecycle, the scheduler the routines.
+    friend class World;
+    friend class RoutineScheduler;
+
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;  // OnEnable has run without a matching OnDisable
+    bool live_ = false;
+    int routineCount_ = 0;
+    bool pendingStart_ = false;
+    std::uint64_t startQueuedInFrame_ = 0;  // the frame count when it joined the Start queue
+    bool unregistered_ = false;  // destroyed: the stage lists drop it before it is freed
 };
 
 }  // namespace hound

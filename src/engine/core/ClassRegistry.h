@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/scene/Method.h"
+#include "engine/core/Method.h"
 
 namespace hound {
 

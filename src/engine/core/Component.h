@@ -46,6 +46,11 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // Its object's layer changed.
+    virtual void onLayerChanged() {}
+    // Its fields were written by name while it is live (the runner's `set`).
+    virtual void onFieldsSet() {}
+
     // Engine internals.
     void setEnabledQuiet(bool on) { enabled_ = on; }  // while building, before anything is live
     void attach(GameObject& owner, const ClassInfo& info, std::uint64_t sequence);

@@ -29,12 +29,21 @@ Engine::~Engine() {
     routines.clear();
     delayedCalls.clear();
     systems_.clear();
+    byId_.clear();
+    ordered_.clear();
     store_.reset();  // closing saves
     g_engine = nullptr;
 }
 
-void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+std::size_t Engine::nextSystemId() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+void Engine::addSystem(std::type_index type, std::size_t id, std::unique_ptr<EngineSystem> system) {
     HOUND_ASSERT(!systems_.count(type), "engine system installed twice");
+    if (byId_.size() <= id) byId_.resize(id + 1, nullptr);
+    byId_[id] = system.get();
     ordered_.push_back(system.get());
     std::stable_sort(ordered_.begin(), ordered_.end(),
                      [](const EngineSystem* a, const EngineSystem* b) { return a->stageOrder() < b->stageOrder(); });
@@ -43,11 +52,14 @@ void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> syste
 
 void Engine::applicationFocus(bool hasFocus) { world.broadcastFocus(hasFocus); }
 
-void Engine::applicationPause(bool paused) { world.broadcastPause(paused); }
+void Engine::applicationPause(bool paused) {
+    world.broadcastPause(paused);
+    for (EngineSystem* s : ordered_) s->applicationPaused(paused);
+}
 
 // The frame, in the order every behaviour can rely on.
-void Engine::frame(double realDelta) {
-    time.beginFrame(realDelta);
+void Engine::frame(std::optional<double> realSeconds) {
+    time.beginFrame(realSeconds);
 
     // Input: what arrived between frames reaches the game now.
     running_.swap(nextFrame_);

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeindex>
 #include <vector>
 
@@ -9,10 +10,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
-#include "engine/core/Statics.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Asset.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/time/DelayedCalls.h"
 #include "engine/time/RoutineScheduler.h"
@@ -31,26 +30,28 @@ public:
     // Runs one frame, in this order: input; Start of new behaviours; the fixed steps
     // due (FixedUpdate, then each system's step and contacts); Update; due routines
     // and delayed calls; animation; LateUpdate; render; end of frame (destruction,
-    // scene switch).
-    void frame(double realDelta = 0);
+    // scene switch). The frame lasts `realSeconds` of real time; without, the
+    // fixed frame time.
+    void frame(std::optional<double> realSeconds = std::nullopt);
 
-    // Subsystems, one per type, made once and kept for the run.
+    // Subsystems, one per type, made once and kept for the run. Reaching one costs an
+    // index: the hot path (a ray cast by every animal every step) goes through it.
     template <class T>
     T& system() {
-        auto it = systems_.find(typeid(T));
-        HOUND_ASSERT(it != systems_.end(), "engine system not installed");
-        return static_cast<T&>(*it->second);
+        T* s = findSystem<T>();
+        HOUND_ASSERT(s, "engine system not installed");
+        return *s;
     }
     template <class T>
     T* findSystem() {
-        auto it = systems_.find(typeid(T));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        std::size_t id = systemId<T>();
+        return id < byId_.size() ? static_cast<T*>(byId_[id]) : nullptr;
     }
     template <class T, class... A>
     T& install(A&&... args) {
         auto p = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *p;
-        addSystem(typeid(T), std::move(p));
+        addSystem(typeid(T), systemId<T>(), std::move(p));
         return ref;
     }
     const std::vector<EngineSystem*>& systems() const { return ordered_; }
@@ -66,9 +67,7 @@ public:
     Log log;
     Time time;
     Random random;
-    Statics statics;
     Layers layers;
-    AssetRegistry assets;
     World world;
     RoutineScheduler routines{time};
     DelayedCalls delayedCalls{time};
@@ -82,11 +81,19 @@ public:
     bool hasStore() const { return store_ != nullptr; }
 
 private:
-    void addSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+    // A number for each system type, the same in every engine of the process.
+    static std::size_t nextSystemId();
+    template <class T>
+    static std::size_t systemId() {
+        static const std::size_t id = nextSystemId();
+        return id;
+    }
+    void addSystem(std::type_index type, std::size_t id, std::unique_ptr<EngineSystem> system);
 
     std::unique_ptr<SettingsStore> store_;
     std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> ordered_;
+    std::vector<EngineSystem*> byId_;  // by systemId, null where none is installed
     std::vector<std::function<void()>> nextFrame_, running_;
 };
 

@@ -21,6 +21,8 @@ public:
     // A scene has just gone live, or is about to be destroyed.
     virtual void sceneLoaded(Scene&) {}
     virtual void sceneUnloading(Scene&) {}
+    // The application went to the background (true) or came back.
+    virtual void applicationPaused(bool) {}
     // What this system adds to the state dump (top-level keys of `out`).
     virtual void dump(nlohmann::json&) const {}
 };

@@ -14,6 +14,12 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetActive(bool active) { engine().world.setActive(*this, active); }
 
+void GameObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    for (const auto& c : components_) c->onLayerChanged();
+}
+
 Component* GameObject::AddComponent(const ClassInfo& info) { return &engine().world.addComponent(*this, info); }
 
 Component* GameObject::GetComponent(const ClassInfo& info) const {

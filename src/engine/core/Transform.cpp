@@ -11,6 +11,7 @@ namespace hound {
 void Transform::markDirty() {
     worldDirty_ = true;
     hasChanged = true;
+    if (watcher_) watcher_->transformChanged(*this);
     for (Transform* c : children_) c->markDirty();
 }
 
@@ -161,7 +162,8 @@ void Transform::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(eulerToQuat
 
 // --- world pose ----------------------------------------------------------------
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+// A root's world matrix holds its local position as it is: no need to build it.
+Vec3 Transform::position() const { return parent_ ? Vec3(localToWorldMatrix()[3]) : localPosition_; }
 
 void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 

@@ -9,6 +9,18 @@ namespace hound {
 
 enum class Space { Self, World };
 
+class Transform;
+
+// Told whenever a transform it watches moves, by a script or with an ancestor, so
+// that a system mirroring poses (physics) need not look at every one each step.
+class TransformWatcher {
+public:
+    virtual void transformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 // Position, rotation and scale of a game object, relative to its parent.
 // Left-handed, +Y up, +Z forward, metres; angles in degrees, Euler angles read
 // back in [0, 360).
@@ -74,9 +86,13 @@ public:
     // (`set Dogs/Dog 0:Transform.localPosition [0, 0, 5]`).
     void fields(FieldVisitor& v) override;
 
-    // Set whenever this transform or an ancestor moves; whoever mirrors the pose
-    // (a rigid body, the renderer) clears it after reading.
+    // Set whenever this transform or an ancestor moves; a script that wants to know
+    // clears it after reading.
     bool hasChanged = true;
+
+    // The one watcher told of this transform's moves (null: none).
+    void setWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    TransformWatcher* watcher() const { return watcher_; }
 
     // Engine internals: detach from the parent without any pose change (destruction).
     void detachFromParent();
@@ -91,6 +107,7 @@ private:
     std::vector<Transform*> children_;
     mutable Mat4 world_{1};
     mutable bool worldDirty_ = true;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace hound

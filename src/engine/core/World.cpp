@@ -36,19 +36,21 @@ void World::registerBehaviour(Behaviour& b) {
     if (info.has(kHookFixedUpdate)) fixedUpdate_.pending.push_back(&b);
     if (info.has(kHookUpdate)) update_.pending.push_back(&b);
     if (info.has(kHookLateUpdate)) lateUpdate_.pending.push_back(&b);
+    if (info.has(kHookContacts)) ++contactListeners_;
     ++behaviours_;
 }
 
 void World::unregisterBehaviour(Behaviour& b) {
     // The stage lists drop it at the next compaction, which runs before any object is freed.
-    b.unregistered = true;
+    b.unregistered_ = true;
     listsNeedCompaction_ = true;
+    if (b.classInfo().has(kHookContacts)) --contactListeners_;
     --behaviours_;
 }
 
 void World::compactLists() {
     if (!listsNeedCompaction_) return;
-    auto gone = [](const Behaviour* b) { return b->unregistered; };
+    auto gone = [](const Behaviour* b) { return b->unregistered_; };
     for (StageList* list : {&fixedUpdate_, &update_, &lateUpdate_}) {
         std::erase_if(list->items, gone);
         std::erase_if(list->pending, gone);
@@ -84,13 +86,13 @@ void World::runStart() {
     startScratch_.swap(pendingStart_);
     sortByExecutionOrder(startScratch_);
     for (Behaviour* b : startScratch_) {
-        if (b->startQueuedInFrame == frame && b->live() && !b->started()) {
+        if (b->startQueuedInFrame_ == frame && b->live() && !b->started()) {
             pendingStart_.push_back(b);
             continue;
         }
-        b->pendingStart = false;
+        b->pendingStart_ = false;
         if (!b->live() || b->started()) continue;
-        b->markStarted();
+        b->started_ = true;
         b->Start();
     }
     startScratch_.clear();
@@ -99,17 +101,17 @@ void World::runStart() {
 // --- enabling ------------------------------------------------------------------------
 
 void World::enableBehaviour(Behaviour& b) {
-    b.setLive(true);
+    b.live_ = true;
     b.OnEnable();
-    if (!b.started() && !b.pendingStart && b.live()) {
-        b.pendingStart = true;
-        b.startQueuedInFrame = engine().time.frameCount();
+    if (!b.started() && !b.pendingStart_ && b.live()) {
+        b.pendingStart_ = true;
+        b.startQueuedInFrame_ = engine().time.frameCount();
         pendingStart_.push_back(&b);
     }
 }
 
 void World::disableBehaviour(Behaviour& b) {
-    b.setLive(false);
+    b.live_ = false;
     b.OnDisable();
 }
 
@@ -119,7 +121,7 @@ void World::wake(std::vector<Behaviour*>& behaviours) {
         // An earlier Awake may have deactivated this one's object again.
         if (!b->gameObject().activeInHierarchy() || b->gameObject().destroying) continue;
         if (!b->awoken()) {
-            b->markAwoken();
+            b->awoken_ = true;
             b->Awake();
         }
         if (b->enabled() && !b->live() && b->gameObject().activeInHierarchy()) enableBehaviour(*b);

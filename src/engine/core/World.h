@@ -64,6 +64,9 @@ public:
 
     std::uint64_t nextSequence() { return ++sequence_; }
     std::size_t behaviourCount() const { return behaviours_; }
+    // Whether any behaviour there is takes contacts (a class with a contact hook):
+    // with none, the physics step gathers no contacts.
+    bool listensForContacts() const { return contactListeners_ > 0; }
 
 private:
     struct StageList {
@@ -96,6 +99,7 @@ private:
     std::vector<Behaviour*> scratch_;
     std::uint64_t sequence_ = 0;
     std::size_t behaviours_ = 0;
+    std::size_t contactListeners_ = 0;
     bool listsNeedCompaction_ = false;
 };
 

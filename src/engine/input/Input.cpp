@@ -11,7 +11,7 @@ namespace hound {
 namespace {
 
 constexpr std::string_view kKeyNames[] = {"Space", "F5", "F12", "Escape", "W", "A", "S", "D",
-                                          "Left",  "Right", "Up", "Down"};
+                                          "Left",  "Right", "Up", "Down", "LeftShift"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 
 // The keyboard axes: each reads +1 while a positive key is held, -1 while a
@@ -38,6 +38,8 @@ std::optional<Key> keyFromName(std::string_view name) {
         if (kKeyNames[i] == name) return static_cast<Key>(i);
     return std::nullopt;
 }
+
+std::string_view keyName(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; }
 
 template <std::size_t N>
 void Input::Switches<N>::beginFrame() {

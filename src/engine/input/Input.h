@@ -9,10 +9,11 @@
 
 namespace hound {
 
-enum class Key { Space, F5, F12, Escape, W, A, S, D, Left, Right, Up, Down, Count };
+enum class Key { Space, F5, F12, Escape, W, A, S, D, Left, Right, Up, Down, LeftShift, Count };
 
 // The key named as scenarios and bindings write it ("Space", "F5", "W", "Left"...).
 std::optional<Key> keyFromName(std::string_view name);
+std::string_view keyName(Key key);
 
 enum class MouseButton { Left, Right, Middle, Count };
 

@@ -6,6 +6,7 @@
 
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputListener.h"
 
 namespace hound {
 
@@ -26,6 +27,7 @@ std::optional<Key> keyOf(SDL_Scancode code) {
     case SDL_SCANCODE_RIGHT: return Key::Right;
     case SDL_SCANCODE_UP: return Key::Up;
     case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
     default: return std::nullopt;
     }
 }
@@ -87,12 +89,37 @@ int SdlInput::fingerSlot(std::int64_t touch, std::int64_t finger, bool create) {
     return static_cast<int>(fingers_.size() - 1);
 }
 
+void SdlInput::key(Key k, bool down) {
+    input_.keyEvent(k, down);
+    if (listener_) listener_->key(k, down);
+}
+
+void SdlInput::pointerMoved(Vec2 position) {
+    input_.pointerMoveEvent(position);
+    if (listener_) listener_->pointerMoved(position);
+}
+
+void SdlInput::pointerButton(MouseButton b, bool down) {
+    input_.pointerButtonEvent(b, down);
+    if (listener_) listener_->pointerButton(b, down);
+}
+
+void SdlInput::touch(int fingerId, TouchPhase phase, Vec2 position) {
+    input_.touchEvent(fingerId, phase, position);
+    if (listener_) listener_->touch(fingerId, phase, position);
+}
+
+void SdlInput::gamepadConnected(bool on) {
+    gamepad_.connected(on);
+    if (listener_) listener_->gamepadConnected(on);
+}
+
 void SdlInput::openController(int deviceIndex) {
     if (controller_ || !SDL_IsGameController(deviceIndex)) return;
     controller_ = SDL_GameControllerOpen(deviceIndex);
     if (!controller_) return;
     controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
-    gamepad_.connected(true);
+    gamepadConnected(true);
 }
 
 void SdlInput::closeController(std::int32_t instanceId) {
@@ -101,33 +128,33 @@ void SdlInput::closeController(std::int32_t instanceId) {
     controller_ = nullptr;
     controllerId_ = -1;
     left_ = right_ = Vec2(0);
-    gamepad_.connected(false);
+    gamepadConnected(false);
     // Another one may still be plugged in.
     for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) openController(i);
 }
 
+Vec2 SdlInput::pointerPixels(int x, int y) const {
+    return Vec2((static_cast<float>(x) + 0.5f) * drawableW_ / windowW_,
+                drawableH_ - (static_cast<float>(y) + 0.5f) * drawableH_ / windowH_);
+}
+
 bool SdlInput::handle(const SDL_Event& e) {
-    // Mouse positions are in window units, y down; the game's are drawable pixels, y up.
-    auto mousePoint = [&](int x, int y) {
-        return Vec2((static_cast<float>(x) + 0.5f) * drawableW_ / windowW_,
-                    drawableH_ - (static_cast<float>(y) + 0.5f) * drawableH_ / windowH_);
-    };
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (e.key.repeat) return true;
-        if (auto k = keyOf(e.key.keysym.scancode)) input_.keyEvent(*k, e.type == SDL_KEYDOWN);
+        if (auto k = keyOf(e.key.keysym.scancode)) key(*k, e.type == SDL_KEYDOWN);
         return true;
     }
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
-        input_.pointerMoveEvent(mousePoint(e.motion.x, e.motion.y));
+        pointerMoved(pointerPixels(e.motion.x, e.motion.y));
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) return true;
-        input_.pointerMoveEvent(mousePoint(e.button.x, e.button.y));
-        if (auto b = mouseButtonOf(e.button.button)) input_.pointerButtonEvent(*b, e.type == SDL_MOUSEBUTTONDOWN);
+        pointerMoved(pointerPixels(e.button.x, e.button.y));
+        if (auto b = mouseButtonOf(e.button.button)) pointerButton(*b, e.type == SDL_MOUSEBUTTONDOWN);
         return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -138,7 +165,7 @@ bool SdlInput::handle(const SDL_Event& e) {
         int id = fingerSlot(e.tfinger.touchId, e.tfinger.fingerId, down);
         if (id < 0) return true;  // a finger that came down before the game was watching
         TouchPhase phase = down ? TouchPhase::Began : e.type == SDL_FINGERMOTION ? TouchPhase::Moved : TouchPhase::Ended;
-        input_.touchEvent(id, phase, p);
+        touch(id, phase, p);
         if (e.type == SDL_FINGERUP) fingers_[static_cast<std::size_t>(id)] = {-1, -1};
         return true;
     }
@@ -151,7 +178,11 @@ bool SdlInput::handle(const SDL_Event& e) {
     // SDL reports only opened controllers, and one is opened at a time.
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        if (auto b = gamepadButtonOf(e.cbutton.button)) gamepad_.buttonEvent(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        if (auto b = gamepadButtonOf(e.cbutton.button)) {
+            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            gamepad_.buttonEvent(*b, down);
+            if (listener_) listener_->gamepadButton(*b, down);
+        }
         return true;
     case SDL_CONTROLLERAXISMOTION: {
         // Each axis arrives alone; the stick is both. SDL's y grows downwards.
@@ -163,8 +194,13 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_CONTROLLER_AXIS_RIGHTY: right_.y = -v; break;
         default: return true;
         }
-        gamepad_.leftStickEvent(left_);
-        gamepad_.rightStickEvent(right_);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            gamepad_.leftStickEvent(left_);
+            if (listener_) listener_->gamepadLeftStick(left_);
+        } else {
+            gamepad_.rightStickEvent(right_);
+            if (listener_) listener_->gamepadRightStick(right_);
+        }
         return true;
     }
     default:

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/Input.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -12,6 +13,7 @@ namespace hound {
 class Engine;
 class Gamepad;
 class Input;
+class InputListener;
 
 // The windowed game's side of Input and Gamepad: SDL's events become the
 // engine's keys, pointer, touches and controller. Positions become drawable
@@ -29,11 +31,23 @@ public:
     // The window's size in screen units and its drawable's in pixels (they differ on
     // high-density displays).
     void setScreen(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+    // A mouse position as SDL gives it (window units, y down) in the game's pixels.
+    Vec2 pointerPixels(int x, int y) const;
 
     // True when the event was input (and has been passed on).
     bool handle(const SDL_Event& event);
 
+    // Tells `listener` (null: nobody) all that is passed on from now on.
+    void listen(InputListener* listener) { listener_ = listener; }
+
 private:
+    // Each passes one thing on to the game, and tells the listener.
+    void key(Key key, bool down);
+    void pointerMoved(Vec2 position);
+    void pointerButton(MouseButton button, bool down);
+    void touch(int fingerId, TouchPhase phase, Vec2 position);
+    void gamepadConnected(bool on);
+
     int fingerSlot(std::int64_t touch, std::int64_t finger, bool create);
     void openController(int deviceIndex);
     void closeController(std::int32_t instanceId);
@@ -48,6 +62,7 @@ private:
     Vec2 left_{0}, right_{0};  // the sticks as their axes last reported
     _SDL_GameController* controller_ = nullptr;
     std::int32_t controllerId_ = -1;
+    InputListener* listener_ = nullptr;
 };
 
 }  // namespace hound

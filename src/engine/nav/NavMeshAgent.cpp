@@ -13,8 +13,9 @@ namespace hound {
 namespace {
 constexpr std::array<std::string_view, 5> kAvoidanceNames = {"None", "LowQuality", "MedQuality", "GoodQuality",
                                                              "HighQuality"};
-nav::NavWorld& navWorld() { return engine().system<Navigation>().world(); }
 }  // namespace
+
+nav::NavWorld& NavMeshAgent::navWorld() { return engine().system<Navigation>().world(); }
 
 std::span<const std::string_view> enumNames(ObstacleAvoidanceType) { return kAvoidanceNames; }
 

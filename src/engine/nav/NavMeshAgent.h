@@ -9,6 +9,7 @@ namespace hound {
 
 namespace nav {
 struct AgentRecord;
+class NavWorld;
 }
 
 enum class ObstacleAvoidanceType { None, LowQuality, MedQuality, GoodQuality, HighQuality };
@@ -66,8 +67,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Engine internals: the navigation system's record while enabled and active.
-    nav::AgentRecord* record = nullptr;
+private:
+    friend class nav::NavWorld;
+    static nav::NavWorld& navWorld();
+    nav::AgentRecord* record = nullptr;  // the navigation world's, while enabled and active
 };
 
 }  // namespace hound

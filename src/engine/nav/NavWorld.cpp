@@ -108,7 +108,7 @@ void collectGeometry(const NavMeshSurface& surface, TriangleSoup& out) {
     auto walk = [&](auto&& self, GameObject& g) -> void {
         for (const auto& comp : g.components()) {
             auto* c = dynamic_cast<Collider*>(comp.get());
-            if (!c || !c->enabled() || c->isTrigger || !surface.layerMask.contains(g.layer())) continue;
+            if (!c || !c->enabled() || c->isTrigger() || !surface.layerMask.contains(g.layer())) continue;
             bool moves = false;
             for (const Transform* t = &g.transform(); t && !moves; t = t->parent())
                 if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->enabled()) moves = true;
@@ -395,6 +395,37 @@ const dtCrowdAgent* NavWorld::crowdAgent(const AgentRecord& a) const {
     return a.mesh && a.mesh->crowd ? a.mesh->crowd->getAgent(a.index) : nullptr;
 }
 
+// --- queries --------------------------------------------------------------------------
+
+bool NavWorld::calculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+    constexpr int kMaxPolys = 256, kMaxCorners = 64;
+    // How far off the mesh an end may be: a body's centre above it, a place by a wall.
+    const float ext[3] = {2, 4, 2};
+    corners.clear();
+    for (const auto& mp : meshes_) {
+        const MeshRecord& m = *mp;
+        if (!m.active || !m.query) continue;
+        dtQueryFilter filter;
+        dtPolyRef start = 0, end = 0;
+        float a[3], b[3];
+        if (dtStatusFailed(m.query->findNearestPoly(&from.x, ext, &filter, &start, a)) || !start) continue;
+        if (dtStatusFailed(m.query->findNearestPoly(&to.x, ext, &filter, &end, b)) || !end) continue;
+        dtPolyRef polys[kMaxPolys];
+        int count = 0;
+        if (dtStatusFailed(m.query->findPath(start, end, a, b, &filter, polys, &count, kMaxPolys)) || count == 0)
+            continue;
+        // A partial path ends on the polygon nearest the goal; the straight path
+        // stops on that polygon's edge nearest the goal.
+        float points[kMaxCorners * 3];
+        int n = 0;
+        if (dtStatusFailed(m.query->findStraightPath(a, b, polys, count, points, nullptr, nullptr, &n, kMaxCorners)))
+            continue;
+        for (int i = 0; i < n; ++i) corners.emplace_back(points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
+        return n > 0;
+    }
+    return false;
+}
+
 // --- each step ------------------------------------------------------------------------
 
 void NavWorld::flush(bool warn) {
@@ -482,8 +513,8 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             rb = c.GetComponent<Rigidbody>();
             a.body = Ref<Rigidbody>(rb);
         }
-        if (rb && rb->record) {
-            if (!rb->isKinematic) rb->velocity = Vec3(ca.vel[0], rb->velocity.y, ca.vel[2]);
+        if (rb && rb->isActiveAndEnabled()) {
+            if (!rb->isKinematic()) rb->velocity = Vec3(ca.vel[0], rb->velocity.y, ca.vel[2]);
             else rb->MovePosition(target);
         } else {
             c.transform().setPosition(target);
@@ -499,7 +530,7 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             float most = c.angularSpeed * dt;
             Quat q = angleAxis(yaw + std::clamp(turn, -most, most), kUp);
             Rigidbody* rb = a.body.get();
-            if (rb && rb->record) rb->MoveRotation(q);
+            if (rb && rb->isActiveAndEnabled()) rb->MoveRotation(q);
             else t.setRotation(q);
         }
     }

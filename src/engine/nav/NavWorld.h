@@ -84,6 +84,7 @@ public:
     void resetPath(AgentRecord& a);
     bool warp(AgentRecord& a, Vec3 position);
     const dtCrowdAgent* crowdAgent(const AgentRecord& a) const;
+    bool calculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
 
 private:
     bool place(AgentRecord& a, Vec3 feet, bool teleport);

@@ -17,6 +17,10 @@ const std::filesystem::path& Navigation::cacheDir() const { return world_->cache
 
 const Navigation::Stats& Navigation::stats() const { return world_->stats; }
 
+bool Navigation::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+    return world_->calculatePath(from, to, corners);
+}
+
 void Navigation::add(NavMeshAgent& agent) { world_->addAgent(agent); }
 void Navigation::remove(NavMeshAgent& agent) { world_->removeAgent(agent); }
 void Navigation::noteSurface(NavMeshSurface& surface) { world_->noteSurface(surface); }

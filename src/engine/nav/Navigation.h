@@ -1,8 +1,10 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/math.h"
 
 namespace hound {
 
@@ -37,13 +39,22 @@ public:
     };
     const Stats& stats() const;
 
-    // Engine internals.
+    // The way from `from` to `to` over an active navigation area: the path's corners
+    // into `corners`, the first where `from` meets the mesh, the last where `to`
+    // does or, when `to` cannot be reached, at the reachable place nearest to it.
+    // False (and `corners` empty) when `from` or `to` is not near the mesh (within
+    // 2 m across and 4 m up or down).
+    bool CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
+
+private:
+    // Agents join while enabled on an active object; surfaces make themselves known.
+    friend class NavMeshAgent;
+    friend class NavMeshSurface;
     void add(NavMeshAgent& agent);
     void remove(NavMeshAgent& agent);
     void noteSurface(NavMeshSurface& surface);
     nav::NavWorld& world() { return *world_; }
 
-private:
     std::unique_ptr<nav::NavWorld> world_;
 };
 

@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 
+class btCollisionDispatcher;
 class btPersistentManifold;
 
 namespace hound::physics {
@@ -29,6 +30,9 @@ public:
                                                        const btCollisionObjectWrapper* body0,
                                                        const btCollisionObjectWrapper* body1) override;
     };
+    // Makes `dispatcher` use this for both orders of the pair, through the two
+    // functions given, which must outlive it.
+    static void registerOn(btCollisionDispatcher& dispatcher, CreateFunc& capsuleBox, CreateFunc& boxCapsule);
 
 private:
     btPersistentManifold* manifold_ = nullptr;

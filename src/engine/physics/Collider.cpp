@@ -26,87 +26,94 @@ std::span<const std::string_view> enumNames(Axis) { return kAxisNames; }
 
 void Collider::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("isTrigger", isTrigger);
-    v("friction", friction);
-    v("bounciness", bounciness);
+    v("isTrigger", isTrigger_);
+    v("friction", friction_);
+    v("bounciness", bounciness_);
 }
 
 std::optional<FieldError> Collider::checkFields() const {
-    if (!(friction >= 0)) return FieldError{"friction", "must be 0 or more"};
-    if (!(bounciness >= 0 && bounciness <= 1)) return FieldError{"bounciness", "must be 0..1"};
+    if (!(friction_ >= 0)) return FieldError{"friction", "must be 0 or more"};
+    if (!(bounciness_ >= 0 && bounciness_ <= 1)) return FieldError{"bounciness", "must be 0..1"};
     return std::nullopt;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return record && record->body ? record->body->component : nullptr;
+    return record_ && record_->body ? record_->body->component : nullptr;
 }
 
 void Collider::OnEnable() { engine().system<Physics>().add(*this); }
 void Collider::OnDisable() {
-    if (record) engine().system<Physics>().remove(*this);
+    if (record_) engine().system<Physics>().remove(*this);
 }
+
+void Collider::changed() {
+    if (record_) engine().system<Physics>().changed(*this);
+}
+
+void Collider::onLayerChanged() { changed(); }
+void Collider::onFieldsSet() { changed(); }
 
 // --- primitives -----------------------------------------------------------------------
 
 void BoxCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v("center", center);
-    v("size", size);
+    v("center", center_);
+    v("size", size_);
 }
 
 std::optional<FieldError> BoxCollider::checkFields() const {
-    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return FieldError{"size", "edge lengths must be 0 or more"};
+    if (!(size_.x >= 0 && size_.y >= 0 && size_.z >= 0)) return FieldError{"size", "edge lengths must be 0 or more"};
     return Collider::checkFields();
 }
 
 ColliderGeometry BoxCollider::geometry() const {
     ColliderGeometry g;
     g.kind = ColliderGeometry::Kind::Box;
-    g.center = center;
-    g.halfExtents = size * 0.5f;
+    g.center = center_;
+    g.halfExtents = size_ * 0.5f;
     return g;
 }
 
 void SphereCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v("center", center);
-    v("radius", radius);
+    v("center", center_);
+    v("radius", radius_);
 }
 
 std::optional<FieldError> SphereCollider::checkFields() const {
-    if (!(radius > 0)) return FieldError{"radius", "must be above 0"};
+    if (!(radius_ > 0)) return FieldError{"radius", "must be above 0"};
     return Collider::checkFields();
 }
 
 ColliderGeometry SphereCollider::geometry() const {
     ColliderGeometry g;
     g.kind = ColliderGeometry::Kind::Sphere;
-    g.center = center;
-    g.radius = radius;
+    g.center = center_;
+    g.radius = radius_;
     return g;
 }
 
 void CapsuleCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v("center", center);
-    v("radius", radius);
-    v("height", height);
-    v("direction", direction);
+    v("center", center_);
+    v("radius", radius_);
+    v("height", height_);
+    v("direction", direction_);
 }
 
 std::optional<FieldError> CapsuleCollider::checkFields() const {
-    if (!(radius > 0)) return FieldError{"radius", "must be above 0"};
-    if (!(height >= 2 * radius)) return FieldError{"height", "is end to end, so at least twice the radius"};
+    if (!(radius_ > 0)) return FieldError{"radius", "must be above 0"};
+    if (!(height_ >= 2 * radius_)) return FieldError{"height", "is end to end, so at least twice the radius"};
     return Collider::checkFields();
 }
 
 ColliderGeometry CapsuleCollider::geometry() const {
     ColliderGeometry g;
     g.kind = ColliderGeometry::Kind::Capsule;
-    g.center = center;
-    g.radius = radius;
-    g.height = height;
-    g.axis = direction;
+    g.center = center_;
+    g.radius = radius_;
+    g.height = height_;
+    g.axis = direction_;
     return g;
 }
 

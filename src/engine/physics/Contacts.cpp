@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -9,23 +10,11 @@ namespace hound::physics {
 
 namespace {
 
-Vec3 vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-
 // Two solid colliders touch from the moment Bullet keeps a point between them (within
 // its contact distance, about 2 cm, when the solver starts to act on them) until it
 // drops the last: resting contacts do not flicker, and an impact is seen at the
 // speed it comes in. Triggers are entered only when the shapes overlap.
 constexpr float kContactOffset = std::numeric_limits<float>::infinity();
-
-ColliderRecord* partOf(const btCollisionObject* object, int part) {
-    const ObjectTag& tag = *static_cast<const ObjectTag*>(object->getUserPointer());
-    if (tag.collider) return tag.collider;
-    const BodyRecord& b = *tag.body;
-    if (b.solids.empty()) return nullptr;
-    if (b.usesCompound && part >= 0 && static_cast<std::size_t>(part) < b.solids.size())
-        return b.solids[static_cast<std::size_t>(part)];
-    return b.solids[0];
-}
 
 bool before(const TouchingPair& x, const TouchingPair& y) {
     return x.a->sequence != y.a->sequence ? x.a->sequence < y.a->sequence : x.b->sequence < y.b->sequence;
@@ -39,9 +28,15 @@ void PhysicsWorld::collectContacts() {
     previous_.swap(touching_);
     touching_.clear();
     events_.clear();
+    samples_.clear();
+    // With no behaviour to tell, nothing is gathered; one that comes later hears
+    // what touches then begin.
+    if (!engine().world.listensForContacts()) {
+        previous_.clear();
+        return;
+    }
     // Pairs of colliders that left the world since are gone without an exit.
     std::erase_if(previous_, [](const TouchingPair& p) { return !p.a; });
-    samples_.clear();
     int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -64,8 +59,8 @@ void PhysicsWorld::collectContacts() {
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > limit) continue;
-            ColliderRecord* c0 = partOf(o0, p.m_index0);
-            ColliderRecord* c1 = partOf(o1, p.m_index1);
+            ColliderRecord* c0 = colliderOf(o0, p.m_index0);
+            ColliderRecord* c1 = colliderOf(o1, p.m_index1);
             if (!c0 || !c1) continue;
             bool swapped = c1->sequence < c0->sequence;
             // Bullet's normal points from body 1 toward body 0.

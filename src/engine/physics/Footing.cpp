@@ -25,8 +25,18 @@ btVector3 across(btVector3 v, const btVector3& up) {
 
 void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     btDispatcher& d = *getDispatcher();
-    for (int i = 0; i < d.getNumManifolds(); ++i) owner_.adjustContacts(*d.getManifoldByIndexInternal(i));
+    if (owner_.adjustsContacts())
+        for (int i = 0; i < d.getNumManifolds(); ++i) owner_.adjustContacts(*d.getManifoldByIndexInternal(i));
     btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
+bool PhysicsWorld::adjustsContacts() {
+    bool side = std::any_of(sideContacts.begin(), sideContacts.end(), [](unsigned row) { return row != 0; });
+    bool now = side || drivenThisStep_ > 0;
+    // After a step that took friction away, the points it kept get theirs back once.
+    bool adjust = now || contactsAdjusted_;
+    contactsAdjusted_ = now;
+    return adjust;
 }
 
 btVector3 PhysicsWorld::up() const {

@@ -1,7 +1,5 @@
 #include "engine/physics/MeshCollider.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Field.h"
 
 namespace hound {
@@ -28,60 +26,58 @@ void modelTriangles(const Model& model, std::vector<Vec3>& out, std::vector<int>
 
 void MeshCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v("convex", convex);
-    v("vertices", vertices);
-    v("triangles", triangles);
-    v("model", model);
+    v("convex", convex_);
+    v("vertices", vertices_);
+    v("triangles", triangles_);
+    v("model", model_);
+}
+
+void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<int> triangles) {
+    vertices_ = std::move(vertices);
+    triangles_ = std::move(triangles);
+    changed();
+}
+
+void MeshCollider::setModel(AssetRef<Model> model) {
+    model_ = std::move(model);
+    changed();
 }
 
 std::optional<FieldError> MeshCollider::checkFields() const {
-    if (model && !vertices.empty()) return FieldError{"model", "give the mesh inline or as a model, not both"};
-    if (model) return Collider::checkFields();
-    if (vertices.empty())
+    if (model_ && !vertices_.empty()) return FieldError{"model", "give the mesh inline or as a model, not both"};
+    if (model_) return Collider::checkFields();
+    if (vertices_.empty())
         return FieldError{"vertices", "a mesh collider needs a mesh: vertices and triangles, or a model"};
-    if (convex) {
-        if (vertices.size() < 3) return FieldError{"vertices", "a convex mesh needs at least 3 vertices"};
+    if (convex_) {
+        if (vertices_.size() < 3) return FieldError{"vertices", "a convex mesh needs at least 3 vertices"};
     } else {
-        if (triangles.empty()) return FieldError{"triangles", "a mesh collider that is not convex needs triangles"};
+        if (triangles_.empty()) return FieldError{"triangles", "a mesh collider that is not convex needs triangles"};
     }
-    if (triangles.size() % 3 != 0)
-        return FieldError{"triangles", "three vertex indices a triangle: " + std::to_string(triangles.size()) +
+    if (triangles_.size() % 3 != 0)
+        return FieldError{"triangles", "three vertex indices a triangle: " + std::to_string(triangles_.size()) +
                                            " is not a multiple of 3"};
-    for (std::size_t i = 0; i < triangles.size(); ++i)
-        if (triangles[i] < 0 || static_cast<std::size_t>(triangles[i]) >= vertices.size())
-            return FieldError{"triangles", "index " + std::to_string(triangles[i]) + " at " + std::to_string(i) +
-                                               " is not one of the " + std::to_string(vertices.size()) + " vertices"};
+    for (std::size_t i = 0; i < triangles_.size(); ++i)
+        if (triangles_[i] < 0 || static_cast<std::size_t>(triangles_[i]) >= vertices_.size())
+            return FieldError{"triangles", "index " + std::to_string(triangles_[i]) + " at " + std::to_string(i) +
+                                               " is not one of the " + std::to_string(vertices_.size()) + " vertices"};
     return Collider::checkFields();
 }
 
 ColliderGeometry MeshCollider::geometry() const {
     ColliderGeometry g;
-    g.kind = convex ? ColliderGeometry::Kind::ConvexHull : ColliderGeometry::Kind::TriangleMesh;
-    if (!vertices.empty()) {
-        g.vertices = vertices;
-        g.triangles = triangles;
+    g.kind = convex_ ? ColliderGeometry::Kind::ConvexHull : ColliderGeometry::Kind::TriangleMesh;
+    if (!vertices_.empty()) {
+        g.vertices = vertices_;
+        g.triangles = triangles_;
         return g;
     }
-    // A model, else what the object's renderer draws: taken once, again when it changes.
-    const void* from = model.get();
-    int shape = -1;
-    const MeshRenderer* renderer = from ? nullptr : GetComponent<MeshRenderer>();
-    if (renderer) {
-        from = renderer->model.get();
-        if (!from) shape = static_cast<int>(renderer->shape);
-    }
-    if (from != takenFrom_ || shape != takenShape_) {
+    // The model's meshes: taken once, again when the model changes.
+    const Model* from = model_.get();
+    if (from != takenFrom_) {
         takenFrom_ = from;
-        takenShape_ = shape;
         takenVertices_.clear();
         takenTriangles_.clear();
-        if (from) {
-            modelTriangles(*static_cast<const Model*>(from), takenVertices_, takenTriangles_);
-        } else if (shape > 0) {
-            MeshData mesh = makePrimitive(static_cast<PrimitiveShape>(shape));
-            for (const Vertex& v : mesh.vertices) takenVertices_.push_back(v.position);
-            for (std::uint32_t i : mesh.indices) takenTriangles_.push_back(static_cast<int>(i));
-        }
+        if (from) modelTriangles(*from, takenVertices_, takenTriangles_);
     }
     g.vertices = takenVertices_;
     g.triangles = takenTriangles_;

@@ -12,25 +12,33 @@ namespace hound {
 // body is used as its hull (with a warning naming the object).
 //
 // Its mesh is the inline `vertices` and `triangles`, else every mesh of `model` in
-// its rest pose. One added at run time with neither (a prop's piece given a
-// collider as it breaks) takes the shape its object's MeshRenderer draws.
+// its rest pose. One added at run time takes the mesh it is given before the next
+// physics step or query; with none it collides with nothing.
 class MeshCollider final : public Collider {
 public:
-    bool convex = false;
-    std::vector<Vec3> vertices;  // metres, local
-    std::vector<int> triangles;  // three vertex indices a triangle; a convex hull needs none
-    AssetRef<Model> model;
+    bool convex() const { return convex_; }
+    void setConvex(bool on) { set(convex_, on); }
+    const std::vector<Vec3>& vertices() const { return vertices_; }  // metres, local
+    const std::vector<int>& triangles() const { return triangles_; }  // three vertex indices a triangle
+    // An inline mesh; a convex hull needs no triangles.
+    void setMesh(std::vector<Vec3> vertices, std::vector<int> triangles = {});
+    const AssetRef<Model>& model() const { return model_; }
+    void setModel(AssetRef<Model> model);
 
     void fields(FieldVisitor& v) override;
     std::optional<FieldError> checkFields() const override;
     ColliderGeometry geometry() const override;
 
 private:
-    // The mesh taken from a model or a renderer, and what it was taken from.
+    bool convex_ = false;
+    std::vector<Vec3> vertices_;
+    std::vector<int> triangles_;
+    AssetRef<Model> model_;
+
+    // The mesh taken from the model, and the model it was taken from.
     mutable std::vector<Vec3> takenVertices_;
     mutable std::vector<int> takenTriangles_;
-    mutable const void* takenFrom_ = nullptr;
-    mutable int takenShape_ = -1;
+    mutable const Model* takenFrom_ = nullptr;
 };
 
 }  // namespace hound

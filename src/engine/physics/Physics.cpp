@@ -16,11 +16,11 @@ Physics::Physics() : world_(std::make_unique<physics::PhysicsWorld>()) {}
 Physics::~Physics() = default;
 
 void Physics::fixedStep() {
-    world_->step(engine().time.fixedDeltaTime());
+    world_->step(engine().time.fixedDeltaTime(), engine().time.fixedStepsLeft());
     world_->deliverContacts();
 }
 
-std::string Physics::loadProject(const std::filesystem::path& assetsRoot) {
+Status Physics::loadProject(const std::filesystem::path& assetsRoot) {
     try {
         json project = parseJsonFile((assetsRoot / "project.json").string(), "project.json");
         auto layerOf = [](const json& j, const std::string& where) {
@@ -31,7 +31,7 @@ std::string Physics::loadProject(const std::filesystem::path& assetsRoot) {
         if (project.contains("gravity")) {
             const json& g = project["gravity"];
             if (!g.is_array() || g.size() != 3 || !g[0].is_number() || !g[1].is_number() || !g[2].is_number())
-                return "project.json: gravity: expected [x, y, z] in m/s²";
+                return Status::invalid("project.json: gravity: expected [x, y, z] in m/s²");
             setGravity(Vec3(g[0].get<float>(), g[1].get<float>(), g[2].get<float>()));
         }
         // {"Layer": ["Layer", ...]} under `key`: each listed layer with the bits of the layers listed for it.
@@ -57,7 +57,7 @@ std::string Physics::loadProject(const std::filesystem::path& assetsRoot) {
                 if ((bits >> b) & 1u) SetSideContacts(a, b);
         });
     } catch (const LoadError& e) {
-        return e.what();
+        return e.status();
     }
     return {};
 }
@@ -101,6 +101,8 @@ void Physics::add(Rigidbody& body) { world_->addBody(body); }
 void Physics::remove(Rigidbody& body) { world_->removeBody(body); }
 void Physics::add(Collider& collider) { world_->addCollider(collider); }
 void Physics::remove(Collider& collider) { world_->removeCollider(collider); }
+void Physics::changed(Rigidbody& body) { world_->bodyChanged(body); }
+void Physics::changed(Collider& collider) { world_->colliderChanged(collider); }
 
 // --- queries --------------------------------------------------------------------------
 
@@ -141,14 +143,9 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
 
 int Physics::RaycastNonAlloc(Vec3 origin, Vec3 direction, std::span<RaycastHit> results, float maxDistance,
                              unsigned layerMask, QueryTriggerInteraction triggers) {
-    if (results.empty()) return 0;
-    if (results.size() == 1)
-        return engine().system<Physics>().raycast(origin, direction, &results[0], maxDistance, layerMask, triggers);
-    std::vector<RaycastHit> all;
-    engine().system<Physics>().raycastAll(origin, direction, all, maxDistance, layerMask, triggers);
-    std::size_t n = std::min(all.size(), results.size());
-    std::copy_n(all.begin(), n, results.begin());
-    return static_cast<int>(n);
+    Physics& p = engine().system<Physics>();
+    if (results.size() == 1) return p.raycast(origin, direction, &results[0], maxDistance, layerMask, triggers);
+    return p.world_->raycastAll(origin, direction, maxDistance, layerMask, meetsTriggers(p, triggers), results);
 }
 
 void Physics::SyncTransforms() { engine().system<Physics>().syncTransforms(); }

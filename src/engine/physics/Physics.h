@@ -8,6 +8,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Status.h"
 #include "engine/core/math.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -42,8 +43,8 @@ public:
     // (m/s², default [0, -9.81, 0]), "collisions" {layer: [layers it collides
     // with]} (a layer not listed collides with every layer; a pair collides when
     // both allow it) and "sideContacts" {layer: [layers its bodies touch only side
-    // to side]}. Empty on success, else the error. Layer names must be known.
-    [[nodiscard]] std::string loadProject(const std::filesystem::path& assetsRoot);
+    // to side]}. Layer names must be known.
+    Status loadProject(const std::filesystem::path& assetsRoot);
 
     Vec3 gravity() const;
     void setGravity(Vec3 metresPerSecond2);
@@ -66,11 +67,12 @@ public:
     static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                         unsigned layerMask = Layers::kDefaultRaycastMask,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    // Every hit, nearest first (one per collider).
+    // Every hit, nearest first (one per collider), in a new list.
     static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                               unsigned layerMask = Layers::kDefaultRaycastMask,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    // The nearest hits that fit in `results`, nearest first; returns how many.
+    // The nearest hits that fit in `results`, the caller's, nearest first; returns
+    // how many. Allocates nothing once the world has met rays that met as many.
     static int RaycastNonAlloc(Vec3 origin, Vec3 direction, std::span<RaycastHit> results,
                                float maxDistance = kInfinity, unsigned layerMask = Layers::kDefaultRaycastMask,
                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
@@ -78,7 +80,8 @@ public:
     // right after a script moved something sees it there (the step does this itself).
     static void SyncTransforms();
 
-    // The same queries on this world.
+    // The same queries on this world; `out` is the caller's, cleared first, its room
+    // kept from one call to the next.
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, unsigned layerMask,
                  QueryTriggerInteraction triggers);
     int raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out, float maxDistance, unsigned layerMask,
@@ -88,14 +91,18 @@ public:
     // Steps taken so far.
     std::uint64_t stepCount() const;
 
-    // Engine internals: components join while enabled on an active object.
+private:
+    // Bodies and colliders join while enabled on an active object.
+    friend class Rigidbody;
+    friend class Collider;
     void add(Rigidbody& body);
     void remove(Rigidbody& body);
     void add(Collider& collider);
     void remove(Collider& collider);
-    physics::PhysicsWorld& world() { return *world_; }
+    // A setting of theirs, or their object's layer, changed.
+    void changed(Rigidbody& body);
+    void changed(Collider& collider);
 
-private:
     std::unique_ptr<physics::PhysicsWorld> world_;
 };
 

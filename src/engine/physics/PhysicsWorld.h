@@ -1,14 +1,18 @@
 #pragma once
 // The physics folder's own: the Bullet world behind Physics, Rigidbody and the
 // colliders. Nothing outside src/engine/physics includes this header.
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/core/math.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CapsuleBoxAlgorithm.h"
 #include "engine/physics/Collision.h"
@@ -26,16 +30,15 @@ struct ColliderRecord;
 
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 
-// What each of our Bullet collision objects points back to (its user pointer).
-struct ObjectTag {
+// What each of our Bullet collision objects points back to (its user pointer). As a
+// ray index entry, its `layerBits` are the layers of the colliders in it and its
+// `object` is set while it is in the world.
+struct ObjectTag : RayIndex::Entry {
     BodyRecord* body = nullptr;          // the body it is, or that a trigger moves with
     ColliderRecord* collider = nullptr;  // the collider it is: static or trigger (null for a body)
     Motion motion = Motion::Static;
     bool trigger = false;
     int layer = 0;              // the object's layer, for pair filtering
-    unsigned layerBits = 0;     // the layers of the colliders in it, for rays
-    btCollisionObject* object = nullptr;  // while in the world
-    std::vector<std::pair<int, btDbvtNode*>> rayLeaves;  // its places in the ray index
 };
 
 inline ObjectTag& tagOf(const btCollisionObject* o) { return *static_cast<ObjectTag*>(o->getUserPointer()); }
@@ -44,42 +47,33 @@ inline ObjectTag& tagOf(const btCollisionObject* o) { return *static_cast<Object
 struct Shape {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::unique_ptr<btTriangleInfoMap> edges;  // a terrain's: how its triangles meet
     std::vector<float> points;  // scaled vertices, or heights in metres
     std::vector<int> indices;
     btTransform offset = btTransform::getIdentity();  // from the collider's object (scale applied) to the shape
     float volume = 0;   // m³, weighs the shape in its body's centre of mass
 };
 
-// What a collider's shape was made from; a change rebuilds it.
-struct ShapeKey {
-    ColliderGeometry::Kind kind{};
-    Vec3 center{0}, halfExtents{0}, terrainSize{0}, scale{1};
-    float radius = 0, height = 0;
-    Axis axis = Axis::Y;
-    const void* vertices = nullptr;
-    std::size_t vertexCount = 0, triangleCount = 0;
-    const HeightField* heightField = nullptr;
-    bool trigger = false;
-    float friction = 0, bounciness = 0;
-    bool operator==(const ShapeKey&) const = default;
-};
-
 struct ColliderRecord {
     Collider* component = nullptr;
     std::uint64_t sequence = 0;  // creation order: contact order and ties
+    std::uint64_t joined = 0;    // the order it joined the world in: changes are taken in it
     Shape shape;
-    ShapeKey key;
+    Vec3 builtScale{1};  // its object's scale when the shape was built
+    bool terrain = false;
     BodyRecord* body = nullptr;  // the body it moves with (solid part or trigger)
     btTransform local = btTransform::getIdentity();  // solid part: pose in the body's frame
     // Standalone collision object: a static collider, or any trigger.
     std::unique_ptr<btCollisionObject> object;
     ObjectTag tag;
-    bool dirty = true;
+    bool dirty = true;   // to be settled anew
+    bool moved = false;  // its transform moved since the last step or sync
 };
 
 struct BodyRecord {
     Rigidbody* component = nullptr;
     std::uint64_t sequence = 0;
+    std::uint64_t joined = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
@@ -87,7 +81,7 @@ struct BodyRecord {
     std::vector<ColliderRecord*> solids;  // in creation order; compound child i is solids[i]
     Vec3 centerOfMass{0};                 // in the object's frame (rotation, no scale), metres
     bool usesCompound = false;
-    // What the body was last given, to notice what the game changed.
+    // What the body was last given, to tell what the game changed.
     struct Applied {
         float mass = 0, drag = 0, angularDrag = 0, sleepThreshold = 0;
         bool kinematic = false, gravity = true;
@@ -103,7 +97,22 @@ struct BodyRecord {
     Vec3 drive{0};
     bool dirty = true;
     bool inWorld = false;
+    bool configChanged = false;  // a setting was set since the last step
+    bool moved = false;          // its transform moved since the last step or sync
 };
+
+// The collider that a ray hit or a contact point on `object` met: a standalone one,
+// or the part of a body (`part` is the compound child Bullet reports, -1 when the
+// body has one shape). Null for a body without solid parts.
+inline ColliderRecord* colliderOf(const btCollisionObject* object, int part) {
+    const ObjectTag& tag = *static_cast<const ObjectTag*>(object->getUserPointer());
+    if (tag.collider) return tag.collider;
+    const BodyRecord& b = *tag.body;
+    if (b.solids.empty()) return nullptr;
+    if (b.usesCompound && part >= 0 && static_cast<std::size_t>(part) < b.solids.size())
+        return b.solids[static_cast<std::size_t>(part)];
+    return b.solids[0];
+}
 
 // A point of contact as the first collider of its pair sees it.
 struct ContactSample {
@@ -123,6 +132,13 @@ struct TouchingPair {
     Vec3 impulseOnA{0};
 };
 
+// One collider's nearest hit along a ray.
+struct RayHit {
+    ColliderRecord* collider = nullptr;
+    float fraction = 1;  // of the ray's length
+    btVector3 normal{0, 0, 0};
+};
+
 class PhysicsWorld;
 
 // Bullet's world, handing the contacts of each step to the engine between finding
@@ -138,7 +154,8 @@ private:
     PhysicsWorld& owner_;
 };
 
-class PhysicsWorld {
+// Told of every move of the transforms that its bodies and colliders stand on.
+class PhysicsWorld final : public TransformWatcher {
 public:
     PhysicsWorld();
     ~PhysicsWorld();
@@ -156,36 +173,55 @@ public:
     void removeBody(Rigidbody& body);
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
+    // The game set a body's or a collider's setting, or its object's layer: the next
+    // step takes a body's, the next step or query a collider's.
+    void bodyChanged(Rigidbody& body);
+    void colliderChanged(Collider& collider);
+    void transformChanged(Transform& t) override;
 
     // Settles what changed in the set of bodies and colliders (a query or step does
     // this first).
     void flush();
     // One step of `dt` seconds: the game's changes in, one Bullet step, the outcome out.
-    void step(float dt);
+    // `stepsLeft`: the steps of this frame still to come, this one included, over
+    // which the moves made in the frame before are carried out.
+    void step(float dt, std::uint32_t stepsLeft);
     // The contacts of the last step, to the behaviours of the objects.
     void deliverContacts();
     void syncTransforms();
     // The collision matrix changed: every pair is filtered again.
     void refilter();
 
-    // The nearest hit (allocates nothing), or every collider met, nearest first.
+    // The nearest hit. Allocates nothing.
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
                  RaycastHit* hit);
+    // Every collider met, nearest first, into `out` (cleared first; the caller keeps
+    // its room from one call to the next), or as many of the nearest as fit in `out`.
+    // Neither allocates once the world's own list of a ray's hits has room for the
+    // most a ray has met.
     int raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
                    std::vector<RaycastHit>& out);
+    int raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+                   std::span<RaycastHit> out);
 
     std::uint64_t steps = 0;
 
     // Between finding a step's contacts and solving them: the rules of side contacts
-    // and of driven bodies.
+    // and of driven bodies, when a step has any to keep.
+    bool adjustsContacts();
     void adjustContacts(btPersistentManifold& m) const;
 
 private:
     friend struct PairFilter;
 
     bool rayEnds(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, Vec3& dir, float& length);
-    void castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers,
-                 btCollisionWorld::RayResultCallback& cb);
+    // Every collider met into rayHits_, nearest first; false when the ray meets nothing.
+    bool castAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers, Vec3& dir,
+                 float& length);
+    // Every thing the ray meets, to `cb` (Bullet's ray callback, with `take` for the
+    // exact answers).
+    template <class Callback>
+    void castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers, Callback& cb);
     void settleCollider(ColliderRecord& c);
     void rebuildBody(BodyRecord& b);
     void configureBody(BodyRecord& b);
@@ -195,14 +231,22 @@ private:
     void placeStandalone(ColliderRecord& c);
     void markDirty(BodyRecord& b);
     void markDirty(ColliderRecord& c);
+    void noteMoved(ColliderRecord& c);
+    // Watches `g`'s transform while a body or collider of it is in the world.
+    void rewatch(GameObject& g);
+    bool settingsDiffer(const BodyRecord& b) const;
     BodyRecord* bodyFor(const Collider& c) const;
     bool buildShape(ColliderRecord& c, bool asHull);
     btTransform bodyFrame(const BodyRecord& b) const;
     btTransform shapeWorldPose(const ColliderRecord& c) const;
     Motion motionOf(const BodyRecord* b) const;
 
-    void checkColliders();
-    void syncBodiesIn(float dt);
+    void settleMoves();
+    void settleMove(ColliderRecord& c);
+    void syncBodiesIn(float dt, std::uint32_t stepsLeft);
+    void takeSettings(BodyRecord& b);
+    Vec3 takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft);
+    void takePushes(BodyRecord& b, Vec3 targetVelocity, float dt);
     void syncBodiesOut(float dt);
     void collectContacts();
     // A body that the step left below a terrain's surface is put back on it.
@@ -219,12 +263,22 @@ private:
     std::unique_ptr<DynamicsWorld> world_;
 
     RayIndex rays_;
+    std::vector<RayHit> rayHits_;  // of the last ray that gathered all it met
     std::vector<std::unique_ptr<BodyRecord>> bodies_;         // in the order they joined
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // in the order they joined
     std::vector<ColliderRecord*> terrains_;                   // static height fields in the world
     std::vector<ColliderRecord*> dirtyColliders_;
     std::vector<BodyRecord*> dirtyBodies_;
     bool structureDirty_ = false;
+    // What the game moved since the last step: colliders and bodies; and the triggers
+    // that ride on bodies, in the order they joined.
+    std::vector<ColliderRecord*> movedColliders_;
+    std::vector<BodyRecord*> movedBodies_;
+    std::vector<ColliderRecord*> riders_;
+    std::uint64_t joins_ = 0;
+    const Transform* writingBack_ = nullptr;  // the transform a step's outcome is being written to
+    int drivenThisStep_ = 0;                  // dynamic bodies that MovePosition drives this step
+    bool contactsAdjusted_ = false;           // the last step's contacts were adjusted
 
     // Contacts: the pairs touching after the last step and the one before, sorted.
     std::vector<TouchingPair> touching_, previous_;

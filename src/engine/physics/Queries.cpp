@@ -3,139 +3,53 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeRays.h"
 
 namespace hound::physics {
 
 namespace {
 
-btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-
-// The collider that a hit on `object` met: a standalone one, or the part of a body
-// (`part` is the compound child Bullet reports, -1 when the body has one shape).
-ColliderRecord* colliderOf(const btCollisionObject* object, int part) {
-    const ObjectTag& tag = *static_cast<const ObjectTag*>(object->getUserPointer());
-    if (tag.collider) return tag.collider;
-    const BodyRecord& b = *tag.body;
-    if (b.solids.empty()) return nullptr;
-    if (b.usesCompound && part >= 0 && static_cast<std::size_t>(part) < b.solids.size())
-        return b.solids[static_cast<std::size_t>(part)];
-    return b.solids[0];
-}
-
-// Gathers hits by collider: the nearest only, or the nearest of each collider
-// (into a list the caller keeps, so the nearest-only cast allocates nothing).
+// Gathers hits by collider: the nearest only, or the nearest of each collider into
+// a list that the world keeps from one ray to the next.
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-    struct Hit {
-        ColliderRecord* collider = nullptr;
-        float fraction = 1;
-        btVector3 normal{0, 0, 0};
-    };
+    using Hit = RayHit;
     RayCallback(unsigned mask, std::vector<Hit>* all) : mask(mask), all(all) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        // A ray that starts inside a collider does not meet it.
-        if (r.m_hitFraction <= 0) return m_closestHitFraction;
         int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderRecord* c = colliderOf(r.m_collisionObject, part);
-        if (!c || !((mask >> c->tag.layer) & 1u)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        m_collisionObject = r.m_collisionObject;
+        take(r.m_collisionObject, part, r.m_hitFraction, n);
+        return m_closestHitFraction;
+    }
+
+    // A hit on `object` (its compound child `part`) at `fraction` of the ray, with the
+    // world normal `n` there.
+    void take(const btCollisionObject* object, int part, float fraction, const btVector3& n) {
+        // A ray that starts inside a collider does not meet it.
+        if (fraction <= 0) return;
+        ColliderRecord* c = colliderOf(object, part);
+        if (!c || !((mask >> c->tag.layer) & 1u)) return;
+        m_collisionObject = object;
         if (!all) {
-            if (!nearest.collider || r.m_hitFraction < nearest.fraction) {
-                nearest = Hit{c, r.m_hitFraction, n};
-                m_closestHitFraction = r.m_hitFraction;
+            if (!nearest.collider || fraction < nearest.fraction) {
+                nearest = Hit{c, fraction, n};
+                m_closestHitFraction = fraction;
             }
-            return m_closestHitFraction;
+            return;
         }
         for (Hit& h : *all)
             if (h.collider == c) {
-                if (r.m_hitFraction < h.fraction) h = Hit{c, r.m_hitFraction, n};
-                return m_closestHitFraction;
+                if (fraction < h.fraction) h = Hit{c, fraction, n};
+                return;
             }
-        all->push_back(Hit{c, r.m_hitFraction, n});
-        return m_closestHitFraction;
+        all->push_back(Hit{c, fraction, n});
     }
 
     unsigned mask;
     std::vector<Hit>* all;
     Hit nearest;
 };
-
-// Where a ray from `p` along unit `d` enters a primitive, in the shape's own space:
-// the distance, or a negative one when it misses or starts inside (a ray starting
-// inside a collider does not meet it); the outward normal at the entry into `n`.
-// Spheres, capsules and boxes are most of what rays meet; these answers are exact
-// where Bullet's general convex cast iterates.
-float enterSphere(const btVector3& p, const btVector3& d, float r, btVector3& n) {
-    float b = p.dot(d), c = p.dot(p) - r * r;
-    if (c <= 0) return -1;
-    float disc = b * b - c;
-    if (disc < 0 || b > 0) return -1;
-    float t = -b - std::sqrt(disc);
-    n = (p + d * t) / r;
-    return t;
-}
-
-float enterBox(const btVector3& p, const btVector3& d, const btVector3& h, btVector3& n) {
-    float enter = -1e30f, exit = 1e30f;
-    int axis = -1;
-    bool inside = true;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(p[i]) > h[i]) inside = false;
-        if (std::fabs(d[i]) < 1e-12f) {
-            if (std::fabs(p[i]) > h[i]) return -1;
-            continue;
-        }
-        float t0 = (-h[i] - p[i]) / d[i], t1 = (h[i] - p[i]) / d[i];
-        if (t0 > t1) std::swap(t0, t1);
-        if (t0 > enter) {
-            enter = t0;
-            axis = i;
-        }
-        exit = std::min(exit, t1);
-    }
-    if (inside || axis < 0 || enter > exit || enter < 0) return -1;
-    n.setValue(0, 0, 0);
-    n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
-    return enter;
-}
-
-float enterCapsule(const btVector3& p, const btVector3& d, int up, float half, float r, btVector3& n) {
-    // Inside: nearer than the radius to the axis segment.
-    btVector3 onAxis(0, 0, 0);
-    onAxis[up] = std::clamp(p[up], -half, half);
-    if ((p - onAxis).length2() <= r * r) return -1;
-    float best = -1;
-    // The side: the cylinder about the axis, between the two caps.
-    btVector3 pp = p, dd = d;
-    pp[up] = 0;
-    dd[up] = 0;
-    float a = dd.length2();
-    if (a > 1e-12f) {
-        float b = pp.dot(dd), c = pp.length2() - r * r, disc = b * b - a * c;
-        if (disc >= 0) {
-            float t = (-b - std::sqrt(disc)) / a;
-            float along = p[up] + d[up] * t;
-            if (t >= 0 && along >= -half && along <= half) {
-                best = t;
-                n = (pp + dd * t) / r;
-            }
-        }
-    }
-    // The caps.
-    for (float end : {-half, half}) {
-        btVector3 centre(0, 0, 0), cn;
-        centre[up] = end;
-        float t = enterSphere(p - centre, d, r, cn);
-        if (t >= 0 && (best < 0 || t < best)) {
-            best = t;
-            n = cn;
-        }
-    }
-    return best;
-}
 
 // How far a ray from `o` along unit `d` runs before it leaves the box (negative: it
 // never enters it).
@@ -174,38 +88,28 @@ bool PhysicsWorld::rayEnds(Vec3 origin, Vec3 direction, float maxDistance, unsig
     return true;
 }
 
-void PhysicsWorld::castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers,
-                           btCollisionWorld::RayResultCallback& cb) {
+template <class Callback>
+void PhysicsWorld::castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers, Callback& cb) {
     btTransform from(btQuaternion::getIdentity(), bt(origin));
     btTransform to(btQuaternion::getIdentity(), bt(origin + dir * length));
-    rays_.query(layerMask, bt(origin), bt(dir), length, [&](ObjectTag& tag) {
+    rays_.query(layerMask, bt(origin), bt(dir), length, [&](RayIndex::Entry& entry) {
+        const ObjectTag& tag = static_cast<const ObjectTag&>(entry);
         if (tag.trigger && !hitTriggers) return;
         btCollisionObject* o = tag.object;
         const btCollisionShape* shape = o->getCollisionShape();
-        int type = shape->getShapeType();
-        if (type != SPHERE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) {
+        if (!hasExactRay(*shape)) {
             btCollisionWorld::rayTestSingle(from, to, o, shape, o->getWorldTransform(), cb);
             return;
         }
-        const btTransform& world = o->getWorldTransform();
-        btVector3 p = world.invXform(bt(origin)), d = world.getBasis().transpose() * bt(dir), n;
-        float t = -1;
-        if (type == SPHERE_SHAPE_PROXYTYPE) {
-            t = enterSphere(p, d, static_cast<const btSphereShape*>(shape)->getRadius(), n);
-        } else if (type == BOX_SHAPE_PROXYTYPE) {
-            t = enterBox(p, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), n);
-        } else {
-            const auto* c = static_cast<const btCapsuleShape*>(shape);
-            t = enterCapsule(p, d, c->getUpAxis(), c->getHalfHeight(), c->getRadius(), n);
-        }
+        btVector3 n;
+        float t = enterShape(*o, bt(origin), bt(dir), n);
         if (t < 0 || t > length || t / length >= cb.m_closestHitFraction) return;
-        btCollisionWorld::LocalRayResult hit(o, nullptr, world.getBasis() * n, t / length);
-        cb.addSingleResult(hit, true);
+        cb.take(o, -1, t / length, n);
     });
 }
 
 namespace {
-RaycastHit toHit(const RayCallback::Hit& h, Vec3 origin, Vec3 dir, float length) {
+RaycastHit toHit(const RayHit& h, Vec3 origin, Vec3 dir, float length) {
     RaycastHit hit;
     hit.distance = h.fraction * length;
     hit.point = origin + dir * hit.distance;
@@ -227,20 +131,36 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, unsig
     return true;
 }
 
+bool PhysicsWorld::castAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+                           Vec3& dir, float& length) {
+    rayHits_.clear();
+    if (!rayEnds(origin, direction, maxDistance, layerMask, dir, length)) return false;
+    RayCallback cb(layerMask, &rayHits_);
+    castRay(origin, dir, length, layerMask, hitTriggers, cb);
+    std::sort(rayHits_.begin(), rayHits_.end(), [](const RayHit& a, const RayHit& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->sequence < b.collider->sequence;
+    });
+    return !rayHits_.empty();
+}
+
 int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
                              std::vector<RaycastHit>& out) {
     out.clear();
     Vec3 dir;
     float length;
-    if (!rayEnds(origin, direction, maxDistance, layerMask, dir, length)) return 0;
-    std::vector<RayCallback::Hit> hits;
-    RayCallback cb(layerMask, &hits);
-    castRay(origin, dir, length, layerMask, hitTriggers, cb);
-    std::sort(hits.begin(), hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
-        return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->sequence < b.collider->sequence;
-    });
-    for (const RayCallback::Hit& h : hits) out.push_back(toHit(h, origin, dir, length));
+    if (!castAll(origin, direction, maxDistance, layerMask, hitTriggers, dir, length)) return 0;
+    for (const RayHit& h : rayHits_) out.push_back(toHit(h, origin, dir, length));
     return static_cast<int>(out.size());
+}
+
+int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+                             std::span<RaycastHit> out) {
+    Vec3 dir;
+    float length;
+    if (!castAll(origin, direction, maxDistance, layerMask, hitTriggers, dir, length)) return 0;
+    std::size_t n = std::min(rayHits_.size(), out.size());
+    for (std::size_t i = 0; i < n; ++i) out[i] = toHit(rayHits_[i], origin, dir, length);
+    return static_cast<int>(n);
 }
 
 }  // namespace hound::physics

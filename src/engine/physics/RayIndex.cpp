@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/physics/PhysicsWorld.h"
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 namespace hound::physics {
 
@@ -14,18 +15,18 @@ btDbvtVolume boundsOf(const btCollisionObject& o) {
 }
 }  // namespace
 
-void RayIndex::insert(ObjectTag& tag) {
+void RayIndex::insert(Entry& tag, bool moves) {
     btDbvtVolume volume = boundsOf(*tag.object);
     for (unsigned layers = tag.layerBits; layers; layers &= layers - 1) {
         int layer = __builtin_ctz(layers);
         Tree& t = trees_[static_cast<std::size_t>(layer)];
         tag.rayLeaves.emplace_back(layer, t.dbvt.insert(volume, &tag));
-        if (tag.motion != Motion::Static) t.moving.push_back(&tag);
+        if (moves) t.moving.push_back(&tag);
         used_ |= 1u << layer;
     }
 }
 
-void RayIndex::remove(ObjectTag& tag) {
+void RayIndex::remove(Entry& tag) {
     for (auto [layer, leaf] : tag.rayLeaves) {
         Tree& t = trees_[static_cast<std::size_t>(layer)];
         t.dbvt.remove(leaf);
@@ -35,7 +36,7 @@ void RayIndex::remove(ObjectTag& tag) {
     tag.rayLeaves.clear();
 }
 
-void RayIndex::moved(ObjectTag& tag) {
+void RayIndex::moved(Entry& tag) {
     btDbvtVolume volume = boundsOf(*tag.object);
     for (auto [layer, leaf] : tag.rayLeaves) trees_[static_cast<std::size_t>(layer)].dbvt.update(leaf, volume);
 }
@@ -46,7 +47,7 @@ void RayIndex::staleMoving() {
 }
 
 void RayIndex::refresh(Tree& t) {
-    for (ObjectTag* tag : t.moving) {
+    for (Entry* tag : t.moving) {
         btDbvtVolume volume = boundsOf(*tag->object);
         for (auto [layer, leaf] : tag->rayLeaves)
             if (&trees_[static_cast<std::size_t>(layer)] == &t) t.dbvt.update(leaf, volume);

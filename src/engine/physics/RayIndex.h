@@ -6,25 +6,33 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class btCollisionObject;
 
 namespace hound::physics {
 
-struct ObjectTag;
-
 class RayIndex {
 public:
-    // `tag.object` goes into the tree of each layer of `tag.layerBits`.
-    void insert(ObjectTag& tag);
-    void remove(ObjectTag& tag);
+    // One thing rays can meet. The index keeps a pointer to it from `insert` to
+    // `remove`, and reads the thing's bounds from `object` whenever it refreshes.
+    struct Entry {
+        btCollisionObject* object = nullptr;
+        unsigned layerBits = 0;                              // the layers it is found on
+        std::vector<std::pair<int, btDbvtNode*>> rayLeaves;  // its places in the trees
+    };
+
+    // `entry.object` goes into the tree of each layer of `entry.layerBits`; a thing
+    // that `moves` is looked at again after every step.
+    void insert(Entry& entry, bool moves);
+    void remove(Entry& entry);
     // A thing that stands still was moved (a script moved a static collider).
-    void moved(ObjectTag& tag);
+    void moved(Entry& entry);
     // After a step: what moves may stand elsewhere now.
     void staleMoving();
 
-    // Calls `visit(tag)` for every thing on the layers of `mask` whose bounds the ray
+    // Calls `visit(entry)` for every thing on the layers of `mask` whose bounds the ray
     // from `from` along unit `dir` for `length` metres passes through.
     template <class F>
     void query(unsigned mask, const btVector3& from, const btVector3& dir, float length, F&& visit);
@@ -34,7 +42,7 @@ public:
 private:
     struct Tree {
         btDbvt dbvt;
-        std::vector<ObjectTag*> moving;
+        std::vector<Entry*> moving;
         bool stale = false;
     };
     void refresh(Tree& t);
@@ -49,7 +57,7 @@ void RayIndex::query(unsigned mask, const btVector3& from, const btVector3& dir,
     struct Visitor : btDbvt::ICollide {
         F& f;
         explicit Visitor(F& fn) : f(fn) {}
-        void Process(const btDbvtNode* leaf) override { f(*static_cast<ObjectTag*>(leaf->data)); }
+        void Process(const btDbvtNode* leaf) override { f(*static_cast<Entry*>(leaf->data)); }
     } visitor(visit);
     btVector3 inverse(dir.x() == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir.x(),
                       dir.y() == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir.y(),

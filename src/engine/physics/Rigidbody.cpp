@@ -64,76 +64,103 @@ void constraintsField(FieldVisitor& v, const char* name, RigidbodyConstraints& c
 
 void Rigidbody::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("mass", mass);
-    v("drag", drag);
-    v("angularDrag", angularDrag);
-    v("useGravity", useGravity);
-    v("isKinematic", isKinematic);
-    constraintsField(v, "constraints", constraints);
-    v("sleepThreshold", sleepThreshold);
+    v("mass", mass_);
+    v("drag", drag_);
+    v("angularDrag", angularDrag_);
+    v("useGravity", useGravity_);
+    v("isKinematic", isKinematic_);
+    constraintsField(v, "constraints", constraints_);
+    v("sleepThreshold", sleepThreshold_);
     v("velocity", velocity);
     v("angularVelocity", angularVelocity);
 }
 
 std::optional<FieldError> Rigidbody::checkFields() const {
-    if (!(mass > 0)) return FieldError{"mass", "must be above 0 kg"};
-    if (!(drag >= 0 && drag <= 1)) return FieldError{"drag", "must be 0..1 (the fraction of speed lost per second)"};
-    if (!(angularDrag >= 0 && angularDrag <= 1))
+    if (!(mass_ > 0)) return FieldError{"mass", "must be above 0 kg"};
+    if (!(drag_ >= 0 && drag_ <= 1)) return FieldError{"drag", "must be 0..1 (the fraction of speed lost per second)"};
+    if (!(angularDrag_ >= 0 && angularDrag_ <= 1))
         return FieldError{"angularDrag", "must be 0..1 (the fraction of turning speed lost per second)"};
-    if (!(sleepThreshold >= 0)) return FieldError{"sleepThreshold", "must be 0 (never sleeps) or more m/s"};
+    if (!(sleepThreshold_ >= 0)) return FieldError{"sleepThreshold", "must be 0 (never sleeps) or more m/s"};
     return std::nullopt;
 }
 
-Vec3 Rigidbody::position() const { return pending.position.value_or(transform().position()); }
-Quat Rigidbody::rotation() const { return pending.rotation.value_or(transform().rotation()); }
+void Rigidbody::changed() {
+    if (record_) engine().system<Physics>().changed(*this);
+}
 
-void Rigidbody::MovePosition(Vec3 p) { pending.position = p; }
-void Rigidbody::MoveRotation(Quat q) { pending.rotation = q; }
+// A setting written with the value it has is no change: the body is not set up again.
+template <class T>
+void Rigidbody::set(T& setting, T value) {
+    if (setting == value) return;
+    setting = value;
+    changed();
+}
+
+void Rigidbody::setMass(float kg) { set(mass_, kg); }
+void Rigidbody::setDrag(float drag) { set(drag_, drag); }
+void Rigidbody::setAngularDrag(float drag) { set(angularDrag_, drag); }
+void Rigidbody::setUseGravity(bool on) { set(useGravity_, on); }
+void Rigidbody::setIsKinematic(bool on) { set(isKinematic_, on); }
+void Rigidbody::setConstraints(RigidbodyConstraints c) { set(constraints_, c); }
+void Rigidbody::setSleepThreshold(float metresPerSecond) { set(sleepThreshold_, metresPerSecond); }
+
+void Rigidbody::onLayerChanged() { changed(); }
+void Rigidbody::onFieldsSet() { changed(); }
+
+Vec3 Rigidbody::position() const { return pending_.position.value_or(transform().position()); }
+Quat Rigidbody::rotation() const { return pending_.rotation.value_or(transform().rotation()); }
+
+void Rigidbody::MovePosition(Vec3 p) {
+    pending_.position = p;
+    pending_.movedInStep = engine().time.inFixedStep();
+    pending_.stepsToPosition = 0;
+}
+void Rigidbody::MoveRotation(Quat q) { pending_.rotation = q; }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: pending.force += force; break;
-        case ForceMode::Acceleration: pending.force += force * mass; break;
-        case ForceMode::Impulse: pending.impulse += force; break;
-        case ForceMode::VelocityChange: pending.velocityChange += force; break;
+        case ForceMode::Force: pending_.force += force; break;
+        case ForceMode::Acceleration: pending_.force += force * mass_; break;
+        case ForceMode::Impulse: pending_.impulse += force; break;
+        case ForceMode::VelocityChange: pending_.velocityChange += force; break;
     }
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: pending.torque += torque; break;
-        case ForceMode::Acceleration: pending.angularAcceleration += torque; break;
-        case ForceMode::Impulse: pending.angularImpulse += torque; break;
-        case ForceMode::VelocityChange: pending.angularVelocityChange += torque; break;
+        case ForceMode::Force: pending_.torque += torque; break;
+        case ForceMode::Acceleration: pending_.angularAcceleration += torque; break;
+        case ForceMode::Impulse: pending_.angularImpulse += torque; break;
+        case ForceMode::VelocityChange: pending_.angularVelocityChange += torque; break;
     }
 }
 
 bool Rigidbody::freezeRotation() const {
-    return (constraints & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
+    return (constraints_ & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
 }
 
 void Rigidbody::setFreezeRotation(bool on) {
-    constraints = on ? constraints | RigidbodyConstraints::FreezeRotation
-                     : constraints & ~RigidbodyConstraints::FreezeRotation;
+    setConstraints(on ? constraints_ | RigidbodyConstraints::FreezeRotation
+                      : constraints_ & ~RigidbodyConstraints::FreezeRotation);
 }
 
 bool Rigidbody::IsSleeping() const {
-    return record && record->body && record->inWorld && !isKinematic && !record->body->isActive();
+    return record_ && record_->body && record_->inWorld && !isKinematic_ && !record_->body->isActive();
 }
 
 void Rigidbody::WakeUp() {
-    pending.wake = true;
-    pending.sleep = false;
+    pending_.wake = true;
+    pending_.sleep = false;
 }
 
 void Rigidbody::Sleep() {
-    pending.sleep = true;
-    pending.wake = false;
+    pending_.sleep = true;
+    pending_.wake = false;
 }
 
 void Rigidbody::OnEnable() { engine().system<Physics>().add(*this); }
 void Rigidbody::OnDisable() {
-    if (record) engine().system<Physics>().remove(*this);
+    if (record_) engine().system<Physics>().remove(*this);
 }
 
 }  // namespace hound

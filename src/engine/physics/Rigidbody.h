@@ -8,6 +8,7 @@ namespace hound {
 
 namespace physics {
 struct BodyRecord;
+class PhysicsWorld;
 }
 
 // Axes a body may not move along or turn about, in world space. Scene data
@@ -44,40 +45,55 @@ enum class ForceMode {
 
 // Rigid-body motion for its object and the colliders on it and its descendants.
 //
-// The fields are the body's state. Between steps they are what the game reads and
-// writes; each physics step first takes what the game changed (velocity, flags,
-// constraints, a moved transform), then steps, then writes the outcome back into
-// the fields and the transform. So `velocity` reads as the last step left it, and
-// a value written now takes effect at the next step.
+// Its settings (mass, drag, kinematic...) take effect at the next step; setting
+// one marks the body for it. `velocity` and `angularVelocity` are the body's state:
+// between steps they are what the game reads and writes; each physics step first
+// takes what the game changed (velocities, moves, forces, a moved transform), then
+// steps, then writes the outcome back into them and the transform. So `velocity`
+// reads as the last step left it, and a value written now takes effect at the next
+// step.
 class Rigidbody final : public Behaviour {
 public:
-    float mass = 1;              // kg, > 0
-    float drag = 0;              // fraction of linear speed lost per second, 0..1
-    float angularDrag = 0.05f;   // fraction of angular speed lost per second, 0..1
-    bool useGravity = true;
-    // Kinematic: moved only by its transform and MovePosition/MoveRotation, never by
-    // forces or contacts; it still pushes dynamic bodies. Switchable at any time.
-    bool isKinematic = false;
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
-    // Below this speed (m/s, and the same figure in rad/s of turning) for 2 s the body
-    // sleeps until something touches it or the game moves it; 0: it never sleeps.
-    float sleepThreshold = 0.8f;
     Vec3 velocity{0};         // m/s, world
     Vec3 angularVelocity{0};  // degrees per second about the world axes
+
+    float mass() const { return mass_; }  // kg, > 0
+    void setMass(float kg);
+    // Fractions of linear and of angular speed lost per second, 0..1.
+    float drag() const { return drag_; }
+    void setDrag(float drag);
+    float angularDrag() const { return angularDrag_; }
+    void setAngularDrag(float drag);
+    bool useGravity() const { return useGravity_; }
+    void setUseGravity(bool on);
+    // Kinematic: moved only by its transform and MovePosition/MoveRotation, never by
+    // forces or contacts; it still pushes dynamic bodies. Switchable at any time.
+    bool isKinematic() const { return isKinematic_; }
+    void setIsKinematic(bool on);
+    RigidbodyConstraints constraints() const { return constraints_; }
+    void setConstraints(RigidbodyConstraints c);
+    bool freezeRotation() const;
+    void setFreezeRotation(bool on);
+    // Below this speed (m/s, and the same figure in rad/s of turning) for 2 s the body
+    // sleeps until something touches it or the game moves it; 0: it never sleeps.
+    float sleepThreshold() const { return sleepThreshold_; }
+    void setSleepThreshold(float metresPerSecond);
 
     void fields(FieldVisitor& v) override;
     std::optional<FieldError> checkFields() const override;
 
-    // The body's pose: where the moves since the last step take it, else its
+    // The body's pose: where the moves not yet carried out take it, else its
     // object's world pose. So moves made frame after frame between two steps add up.
     Vec3 position() const;
     Quat rotation() const;
-    // Moves the body to `p` during the next step. A kinematic body moves there
-    // smoothly, pushing what is in its way with the velocity that takes. A dynamic
-    // one is driven there: the move takes the place of its own motion across gravity
-    // (no drift, no friction holding it back), it still falls or rests along
-    // gravity, and what stands in its way stops it. To place a body elsewhere at
-    // once, set its transform.
+    // Moves the body to `p`: a move made in a step by the next step, one made in a
+    // frame evenly over the steps of the next frame that has any, so that a body
+    // moved once a frame keeps its pace whatever the frame rate. A kinematic body
+    // moves there smoothly, pushing what is in its way with the velocity that
+    // takes. A dynamic one is driven there: the move takes the place of its own
+    // motion across gravity (no drift, no friction holding it back), it still falls
+    // or rests along gravity, and what stands in its way stops it. To place a body
+    // elsewhere at once, set its transform.
     void MovePosition(Vec3 p);
     // Turns the body to `q` at the next step (a dynamic body at once).
     void MoveRotation(Quat q);
@@ -87,20 +103,36 @@ public:
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
 
-    bool freezeRotation() const;
-    void setFreezeRotation(bool on);
-
     bool IsSleeping() const;
     void WakeUp();
     void Sleep();
 
     void OnEnable() override;
     void OnDisable() override;
+    void onLayerChanged() override;
+    void onFieldsSet() override;
 
-    // Engine internals: what the game asked for until the next step, and the
-    // physics world's record while enabled and active.
+private:
+    friend class physics::PhysicsWorld;
+
+    // The next step takes the settings again.
+    void changed();
+    template <class T>
+    void set(T& setting, T value);
+
+    float mass_ = 1;
+    float drag_ = 0;
+    float angularDrag_ = 0.05f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    float sleepThreshold_ = 0.8f;
+
+    // What the game asked for until the next step.
     struct Pending {
         std::optional<Vec3> position;
+        bool movedInStep = false;
+        std::uint32_t stepsToPosition = 0;  // counted down from the first step that carries the move out
         std::optional<Quat> rotation;
         Vec3 force{0};                  // N
         Vec3 impulse{0};                // N·s
@@ -111,8 +143,8 @@ public:
         Vec3 angularVelocityChange{0};  // degrees per second
         bool wake = false, sleep = false;
     };
-    Pending pending;
-    physics::BodyRecord* record = nullptr;
+    Pending pending_;
+    physics::BodyRecord* record_ = nullptr;  // the physics world's, while enabled and active
 };
 
 }  // namespace hound

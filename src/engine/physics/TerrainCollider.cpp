@@ -40,23 +40,29 @@ const AssetKind HeightFieldAsset::kAssetKind{
 
 void TerrainCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v("size", size);
-    v("samplesX", heights.samplesX);
-    v("samplesZ", heights.samplesZ);
-    v("heights", heights.heights);
-    v("heightField", heightField);
+    v("size", size_);
+    v("samplesX", heights_.samplesX);
+    v("samplesZ", heights_.samplesZ);
+    v("heights", heights_.heights);
+    v("heightField", heightField_);
+}
+
+void TerrainCollider::setHeights(HeightField heights) {
+    heights_ = std::move(heights);
+    heightField_ = {};
+    changed();
 }
 
 std::optional<FieldError> TerrainCollider::checkFields() const {
-    if (!(size.x > 0 && size.z > 0 && size.y >= 0))
+    if (!(size_.x > 0 && size_.z > 0 && size_.y >= 0))
         return FieldError{"size", "the extent along x and z must be above 0, the height 0 or more"};
-    bool inline_ = heights.samplesX != 0 || heights.samplesZ != 0 || !heights.heights.empty();
-    if (heightField && inline_)
+    bool inline_ = heights_.samplesX != 0 || heights_.samplesZ != 0 || !heights_.heights.empty();
+    if (heightField_ && inline_)
         return FieldError{"heightField", "give the heights inline or as a height field, not both"};
-    if (!heightField && !inline_)
+    if (!heightField_ && !inline_)
         return FieldError{"heights", "a terrain collider needs heights (inline, or a height field asset)"};
-    if (!heightField)
-        if (std::string e = heights.check(); !e.empty()) return FieldError{"heights", e};
+    if (!heightField_)
+        if (std::string e = heights_.check(); !e.empty()) return FieldError{"heights", e};
     return Collider::checkFields();
 }
 
@@ -64,7 +70,7 @@ ColliderGeometry TerrainCollider::geometry() const {
     ColliderGeometry g;
     g.kind = ColliderGeometry::Kind::HeightField;
     g.heightField = &field();
-    g.terrainSize = size;
+    g.terrainSize = size_;
     return g;
 }
 

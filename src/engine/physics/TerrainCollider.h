@@ -9,15 +9,21 @@ namespace hound {
 // above it. The heights come inline or from a height-field asset, not both.
 class TerrainCollider final : public Collider {
 public:
-    Vec3 size{10, 1, 10};  // metres
-    HeightField heights;   // inline: samplesX, samplesZ, heights
-    AssetRef<HeightFieldAsset> heightField;
-
-    const HeightField& field() const { return heightField ? heightField->field : heights; }
+    Vec3 size() const { return size_; }  // metres
+    void setSize(Vec3 metres) { set(size_, metres); }
+    // The heights in use: the asset's, else the inline ones.
+    const HeightField& field() const { return heightField_ ? heightField_->field : heights_; }
+    // Inline heights, in place of any asset.
+    void setHeights(HeightField heights);
 
     void fields(FieldVisitor& v) override;
     std::optional<FieldError> checkFields() const override;
     ColliderGeometry geometry() const override;
+
+private:
+    Vec3 size_{10, 1, 10};
+    HeightField heights_;  // inline: samplesX, samplesZ, heights
+    AssetRef<HeightFieldAsset> heightField_;
 };
 
 }  // namespace hound

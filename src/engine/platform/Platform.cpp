@@ -1,6 +1,7 @@
 #include "engine/platform/Platform.h"
 
 #include <cstdio>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -47,6 +48,14 @@ bool parseIsoTime(const std::string& text, std::time_t& out) {
     tm.tm_sec = s;
     out = timegm(&tm);
     return true;
+}
+
+std::string formatIsoTime(std::time_t t) {
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+    return text;
 }
 
 }  // namespace hound

@@ -52,5 +52,7 @@ private:
 
 // Reads "2026-01-01T12:00:00" as local clock time; false if malformed.
 bool parseIsoTime(const std::string& text, std::time_t& out);
+// Writes local clock time as parseIsoTime reads it.
+std::string formatIsoTime(std::time_t t);
 
 }  // namespace hound

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/input/InputListener.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 
@@ -49,10 +50,15 @@ void SdlPlatform::readScreen() {
     platform_.screenWidth = window_.drawableWidth();
     platform_.screenHeight = window_.drawableHeight();
     platform_.fullScreen = window_.fullScreen();
+    int desktopWidth = platform_.desktopWidth, desktopHeight = platform_.desktopHeight;
     window_.desktopSize(platform_.desktopWidth, platform_.desktopHeight);
     appliedWidth_ = platform_.screenWidth;
     appliedHeight_ = platform_.screenHeight;
     appliedFull_ = platform_.fullScreen;
+    if (!listener_) return;
+    listener_->screen(platform_.screenWidth, platform_.screenHeight, platform_.fullScreen);
+    if (platform_.desktopWidth != desktopWidth || platform_.desktopHeight != desktopHeight)
+        listener_->desktop(platform_.desktopWidth, platform_.desktopHeight);
 }
 
 void SdlPlatform::handle(const SDL_Event& e) {
@@ -67,14 +73,13 @@ void SdlPlatform::handle(const SDL_Event& e) {
             if (focus == platform_.hasFocus) break;
             platform_.hasFocus = focus;
             engine_.applicationFocus(focus);
+            if (listener_) listener_->focus(focus);
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_RESTORED: {
             bool paused = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
-            if (paused == platform_.paused) break;
-            platform_.paused = paused;
-            engine_.applicationPause(paused);
+            if (paused != platform_.paused) pause(paused);
             break;
         }
         default:
@@ -85,10 +90,14 @@ void SdlPlatform::handle(const SDL_Event& e) {
     // On phones the system sends the app to the background and back.
     if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERFOREGROUND) {
         bool paused = e.type == SDL_APP_WILLENTERBACKGROUND;
-        if (paused == platform_.paused) return;
-        platform_.paused = paused;
-        engine_.applicationPause(paused);
+        if (paused != platform_.paused) pause(paused);
     }
+}
+
+void SdlPlatform::pause(bool paused) {
+    platform_.paused = paused;
+    engine_.applicationPause(paused);
+    if (listener_) listener_->pause(paused);
 }
 
 void SdlPlatform::sync() {
@@ -101,7 +110,10 @@ void SdlPlatform::sync() {
         appliedHeight_ = platform_.screenHeight;
         appliedFull_ = platform_.fullScreen;
     }
-    platform_.internetReachable = reachability_.reachable();
+    if (bool reachable = reachability_.reachable(); reachable != platform_.internetReachable) {
+        platform_.internetReachable = reachable;
+        if (listener_) listener_->online(reachable);
+    }
 }
 
 }  // namespace hound

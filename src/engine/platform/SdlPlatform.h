@@ -9,6 +9,7 @@ union SDL_Event;
 namespace hound {
 
 class Engine;
+class InputListener;
 class Platform;
 class Window;
 
@@ -27,12 +28,16 @@ public:
     // reachability found in the background reaches the game.
     void sync();
 
+    // Tells `listener` (null: nobody) each change that the machine makes from now on.
+    void listen(InputListener* listener) { listener_ = listener; }
+
     // Opens `url` in the player's browser through SDL (never through a shell), for
     // web addresses only. False when refused or when SDL cannot.
     static bool openLink(const std::string& url);
 
 private:
     void readScreen();
+    void pause(bool paused);
 
     Engine& engine_;
     Platform& platform_;
@@ -41,6 +46,7 @@ private:
     // The mode the window was last put in, to tell the game's requests from the player's resizing.
     int appliedWidth_ = 0, appliedHeight_ = 0;
     bool appliedFull_ = false;
+    InputListener* listener_ = nullptr;
 };
 
 }  // namespace hound

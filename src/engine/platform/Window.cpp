@@ -29,11 +29,10 @@ void keepMesaLoaded() {}
 #endif
 }  // namespace
 
-std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
     keepMesaLoaded();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no video device: ") + SDL_GetError();
-        return nullptr;
+        return Status::missing(std::string("no video device: ") + SDL_GetError());
     }
     std::unique_ptr<Window> w(new Window);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -53,13 +52,11 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
                                   settings.width, settings.height,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
-        error = std::string("cannot open the window: ") + SDL_GetError();
-        return nullptr;
+        return Status::failed(std::string("cannot open the window: ") + SDL_GetError());
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-        return nullptr;
+        return Status::failed(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     // The version string varies by driver; the numbers and the profile bit do not.
@@ -68,9 +65,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     if (major * 10 + minor < 33 || !(profile & GL_CONTEXT_CORE_PROFILE_BIT)) {
-        error = "the OpenGL context is " + std::to_string(major) + "." + std::to_string(minor) +
-                ", not 3.3 core or later";
-        return nullptr;
+        return Status::failed("the OpenGL context is " + std::to_string(major) + "." + std::to_string(minor) +
+                              ", not 3.3 core or later");
     }
     w->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Status.h"
+
 struct SDL_Window;
 
 namespace hound {
@@ -18,9 +20,9 @@ struct WindowSettings {
 // through libepoxy. Owns SDL's video subsystem for as long as it lives.
 class Window {
 public:
-    // Opens the window and makes its context current. Null, with `error` set, when
-    // there is no video device or no OpenGL 3.3 core context.
-    static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
+    // Opens the window and makes its context current. Missing when there is no video
+    // device, failed when there is no OpenGL 3.3 core context.
+    static Result<std::unique_ptr<Window>> open(const WindowSettings& settings);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/scene/Method.h"
+#include "engine/core/Method.h"
 #include "engine/core/Color.h"
 #include "engine/core/Random.h"
 #include "engine/core/math.h"

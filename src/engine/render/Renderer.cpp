@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "engine/anim/ModelInstance.h"
-#include "engine/physics/TerrainCollider.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ClipSpace.h"
@@ -60,6 +59,8 @@ struct DrawItem {
     float viewDepth;  // metres along the view, for blending far to near
     int bones;        // skinned: the first of its kMaxBones matrices in the palette; -1 otherwise
 };
+
+static_assert(shaders::kMaxBones >= Model::kMaxJoints, "every skin a model may hold fits the bone palette");
 
 // Skinned meshes bend beyond their rest pose's sphere; this much margin keeps a
 // running animal's legs from being culled while still on screen.
@@ -248,13 +249,7 @@ void Renderer::render() {
     SunView sun;
     activeSun(sun);
 
-    Mat4 view = viewMatrix(camera.position, camera.rotation);
-    Mat4 projection = camera.orthographic
-                          ? orthographicProjection(-camera.orthographicSize * aspect, camera.orthographicSize * aspect,
-                                                   -camera.orthographicSize, camera.orthographicSize, camera.nearPlane,
-                                                   camera.farPlane)
-                          : perspectiveProjection(camera.fieldOfView, aspect, camera.nearPlane, camera.farPlane);
-    Mat4 viewProjection = projection * view;
+    Mat4 viewProjection = viewProjectionOf(camera, aspect);
     Frustum frustum = frustumOf(viewProjection);
     Vec3 forward = camera.rotation * kForward;
 
@@ -328,12 +323,12 @@ void Renderer::render() {
     for (const Ref<TerrainRenderer>& ref : terrains_) {
         TerrainRenderer& t = *ref.get();
         if (!t.isActiveAndEnabled() || !(camera.cullingMask & (1u << t.gameObject().layer()))) continue;
-        const TerrainCollider* collider = t.GetComponent<TerrainCollider>();
-        if (!collider) continue;
+        const HeightField* field = t.field();
+        if (!field) continue;
         auto it = std::find_if(g.terrainMeshes.begin(), g.terrainMeshes.end(),
                                [&](const Gpu::Terrain& m) { return m.renderer == t.handle(); });
         if (it == g.terrainMeshes.end()) {
-            g.terrainMeshes.push_back({t.handle(), std::make_unique<GpuMesh>(makeTerrainMesh(collider->field(), collider->size, t.colors))});
+            g.terrainMeshes.push_back({t.handle(), std::make_unique<GpuMesh>(makeTerrainMesh(*field, t.fieldSize(), t.colors))});
             it = g.terrainMeshes.end() - 1;
         }
         const Mat4& world = t.transform().localToWorldMatrix();
@@ -495,6 +490,14 @@ void Renderer::render() {
 
     stats_.uiDrawCalls = g.ui->draw(w, h);
     stats_.drawCalls += stats_.uiDrawCalls;
+}
+
+int Renderer::drawOverlay(const UiOverlay& overlay) {
+    const RenderTargets& t = gpu_->targets;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.finalFramebuffer());
+    int draws = gpu_->ui->draw(overlay, t.width(), t.height());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return draws;
 }
 
 void Renderer::present() const {

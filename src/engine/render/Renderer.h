@@ -11,6 +11,7 @@ namespace hound {
 class MeshRenderer;
 class RenderSettings;
 class TerrainRenderer;
+struct UiOverlay;
 
 // What the last frame cost the GPU side, for benchmarks and tests.
 struct RenderStats {
@@ -38,6 +39,9 @@ public:
     int height() const;
 
     void render() override;
+    // Draws `overlay` over the last finished picture (before it is presented).
+    // Returns the number of draws, which the frame's stats do not count.
+    int drawOverlay(const UiOverlay& overlay);
     // Copies the finished picture into the window's own framebuffer, ready to swap.
     void present() const;
     // Waits until the GPU has drawn everything asked of it (benchmarks: the frame's true cost).

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ClipSpace.h"
 #include "engine/render/ColorSpace.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderWorld.h"
@@ -29,6 +30,15 @@ bool activeCamera(CameraView& out) {
     out.background = linearOf(best->backgroundColor);
     out.cullingMask = static_cast<unsigned>(best->cullingMask);
     return true;
+}
+
+Mat4 viewProjectionOf(const CameraView& camera, float aspect) {
+    const Mat4 projection =
+        camera.orthographic
+            ? orthographicProjection(-camera.orthographicSize * aspect, camera.orthographicSize * aspect,
+                                     -camera.orthographicSize, camera.orthographicSize, camera.nearPlane, camera.farPlane)
+            : perspectiveProjection(camera.fieldOfView, aspect, camera.nearPlane, camera.farPlane);
+    return projection * viewMatrix(camera.position, camera.rotation);
 }
 
 bool activeSun(SunView& out) {

@@ -31,6 +31,8 @@ struct SunView {
 // The enabled camera with the highest depth (of equals, the one that came on
 // last, as it draws over the others). False when none is on.
 bool activeCamera(CameraView& out);
+// World to clip space for `camera` on a target of `aspect` (width over height).
+Mat4 viewProjectionOf(const CameraView& camera, float aspect);
 // The first enabled directional light. False when there is none: the default sun shines.
 bool activeSun(SunView& out);
 

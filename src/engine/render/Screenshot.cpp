@@ -8,17 +8,15 @@
 
 namespace hound {
 
-bool writeScreenshot(const Renderer& renderer, const std::filesystem::path& file, std::string& error) {
+Status writeScreenshot(const Renderer& renderer, const std::filesystem::path& file) {
     std::vector<std::uint8_t> rgba;
     renderer.readPixels(rgba);
     // The picture is opaque: alpha carries nothing but would confuse viewers that show it.
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     int w = renderer.width(), h = renderer.height();
-    if (!stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4)) {
-        error = "cannot write the screenshot " + file.string();
-        return false;
-    }
-    return true;
+    if (!stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4))
+        return Status::failed("cannot write the screenshot " + file.string());
+    return {};
 }
 
 std::string screenshotName(std::time_t when) {

@@ -58,9 +58,24 @@ MeshData makeTerrainMesh(const HeightField& field, Vec3 size, const TerrainColor
             v.uv = Vec2(static_cast<float>(i) / static_cast<float>(field.samplesX - 1),
                         static_cast<float>(j) / static_cast<float>(field.samplesZ - 1));
             float steepness = 1 - v.normal.y;  // 0 flat, about 0.3 at 45 degrees
-            Color c = mix(colors.flat, colors.slope, std::clamp(steepness * 8, 0.0f, 1.0f));
+            Color ground = colors.flat;
+            if (colors.patchAmount > 0) {
+                // Two scales of noise, so that the patches have ragged edges.
+                float p = 0.7f * mottle(v.position.x * 0.03f + 17, v.position.z * 0.03f + 5) +
+                          0.3f * mottle(v.position.x * 0.11f, v.position.z * 0.11f + 31);
+                // The noise gathers round its middle: this threshold leaves about the share asked below it.
+                float threshold = 0.225f + 0.55f * colors.patchAmount;
+                ground = mix(ground, colors.patch, std::clamp((threshold - p) * 6 + 0.5f, 0.0f, 1.0f));
+            }
+            Color c = mix(ground, colors.slope, std::clamp(steepness * 8, 0.0f, 1.0f));
             c = mix(c, colors.steep, std::clamp((steepness - 0.2f) * 6, 0.0f, 1.0f));
-            float n = 0.88f + 0.24f * mottle(v.position.x * 0.15f, v.position.z * 0.15f);
+            if (colors.highTo > colors.highFrom) {
+                // Snow clings to the flat and slides off the steep: a slope rises the line.
+                float line = colors.highFrom + (colors.highTo - colors.highFrom) * std::clamp(steepness * 3, 0.0f, 1.0f);
+                float above = (v.position.y - line) / (colors.highTo - colors.highFrom);
+                c = mix(c, colors.high, std::clamp(above, 0.0f, 1.0f));
+            }
+            float n = 1 - colors.detail / 2 + colors.detail * mottle(v.position.x * 0.15f, v.position.z * 0.15f);
             v.color = {toByte(c.r * n), toByte(c.g * n), toByte(c.b * n), 255};
         }
     for (int b = 0; b + 1 < nz; ++b)

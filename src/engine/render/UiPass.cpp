@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/UiOverlay.h"
 #include "engine/scene/LoadError.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -86,7 +87,7 @@ const UiPass::FontTexture* UiPass::fontFor(const Font* font) {
         // Looked up on first need: the assets folder is known only once the project is read.
         defaultFontTried_ = true;
         try {
-            defaultFont_ = &engine().assets.load<Font>(kDefaultFont);
+            defaultFont_ = &assets().load<Font>(kDefaultFont);
         } catch (const LoadError& e) {
             engine().log.warning(std::string("no default font, texts without a font stay blank: ") + e.what());
         }
@@ -211,6 +212,33 @@ int UiPass::draw(int width, int height) {
         float scale = canvas->scaleFactor(screen);
         drawObject(canvas->gameObject(), canvas->rect(screen), scale, true);
     }
+    return submit(width, height);
+}
+
+int UiPass::draw(const UiOverlay& overlay, int width, int height) {
+    mesh_.clear();
+    const FontTexture* font = fontFor(nullptr);
+    for (const UiOverlay::Item& item : overlay.items) {
+        if (item.text.empty()) {
+            mesh_.use(white_.id());
+            mesh_.quad(item.rect.min, item.rect.max, Vec2(0), Vec2(1), item.color);
+            continue;
+        }
+        if (!font) continue;
+        glyphs_.clear();
+        // Laid out unbounded to the right, then cut at the rectangle's edge: a tool's
+        // line is read from its start.
+        layout_.layout(font->atlas, item.text, item.rect.min, Vec2(1e6f, item.rect.max.y), item.pixelSize,
+                       TextAnchor::MiddleLeft, glyphs_);
+        mesh_.use(font->texture.id(), true);
+        for (const GlyphQuad& g : glyphs_)
+            if (g.max.x <= item.rect.max.x) mesh_.quad(g.min, g.max, g.uvMin, g.uvMax, item.color);
+    }
+    return submit(width, height);
+}
+
+int UiPass::submit(int width, int height) {
+    Vec2 screen(static_cast<float>(width), static_cast<float>(height));
     const auto& vertices = mesh_.vertices();
     if (vertices.empty()) return 0;
 

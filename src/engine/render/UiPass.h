@@ -14,6 +14,7 @@ class Canvas;
 class Font;
 class GameObject;
 class Sprite;
+struct UiOverlay;
 
 // Draws the enabled canvases over the finished picture, in display values: for
 // each canvas (ascending sorting order, then creation), its objects depth first,
@@ -29,6 +30,8 @@ public:
 
     // Draws into the bound framebuffer of `width` × `height` pixels. Returns the number of draws.
     int draw(int width, int height);
+    // Draws `overlay` the same way, over whatever the framebuffer holds.
+    int draw(const UiOverlay& overlay, int width, int height);
 
     // The layout and triangles of the last draw, for tests.
     const UiMesh& mesh() const { return mesh_; }
@@ -44,6 +47,8 @@ private:
     };
 
     void drawObject(GameObject& object, const Rect& parent, float scale, bool isRoot);
+    // Sends the mesh built for this draw to the GPU. Returns the number of draws.
+    int submit(int width, int height);
     void collectCanvases(GameObject& object);
     const FontTexture* fontFor(const Font* font);
     const SpriteTexture* spriteFor(const Sprite* sprite);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/scene/LoadError.h"
+#include "engine/scene/SceneManager.h"
 
 namespace hound {
 
@@ -32,12 +34,15 @@ const AssetBase& AssetRegistry::load(const AssetKind& kind, std::string_view pat
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw LoadError(std::string("missing ") + kind.name + " \"" + std::string(path) + "\" (no file " +
-                        file.string() + ")");
+                            file.string() + ")",
+                        StatusCode::Missing);
     std::unique_ptr<AssetBase> asset = kind.load(file, path);
     asset->setPath(std::string(path));
     AssetBase& ref = *asset;
     assets_.emplace(std::move(key), std::move(asset));
     return ref;
 }
+
+AssetRegistry& assets() { return engine().system<SceneManager>().assets(); }
 
 }  // namespace hound

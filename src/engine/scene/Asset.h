@@ -46,6 +46,7 @@ inline constexpr std::size_t kMaxNameLength = 255;
 // Empty when every '/'-separated name of `path` fits kMaxNameLength, else what is wrong.
 std::string pathTooLong(std::string_view path);
 
+// Assets are kept by the scene manager, whose project names their folder.
 class AssetRegistry {
 public:
     void setRoot(std::filesystem::path root) { root_ = std::move(root); }
@@ -64,5 +65,8 @@ private:
     std::filesystem::path root_;
     std::map<std::string, std::unique_ptr<AssetBase>, std::less<>> assets_;
 };
+
+// The running engine's assets.
+AssetRegistry& assets();
 
 }  // namespace hound

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Status.h"
 #include "engine/scene/Field.h"
 
 namespace hound {
@@ -74,9 +75,9 @@ nlohmann::json writeFields(T& target) {
 nlohmann::json floatJson(float value);
 
 // Turns a JSON argument into a Value of the given type, resolving object paths among
-// `roots`; false with `error` when it does not fit.
-bool jsonToValue(const nlohmann::json& j, ValueType type, const std::vector<GameObject*>& roots, GameObject* root,
-                 Value& out, std::string& error);
+// `roots`.
+Result<Value> jsonToValue(const nlohmann::json& j, ValueType type, const std::vector<GameObject*>& roots,
+                          GameObject* root);
 
 // "a number", "a string"...: how errors name a JSON value's type.
 std::string describeJson(const nlohmann::json& j);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "engine/scene/Method.h"
+#include "engine/core/Method.h"
 
 namespace hound {
 

@@ -12,7 +12,7 @@ GameObject& Instantiate(const Template& original, Vec3 position, Quat rotation, 
     Scene* scene = parent ? parent->gameObject().scene() : engine().world.activeScene();
     HOUND_ASSERT(scene, "instantiating with no scene loaded");
     BuildContext ctx;
-    ctx.assets = &engine().assets;
+    ctx.assets = &assets();
     SceneBuilder builder(ctx, original.path());
     GameObject* root;
     try {
@@ -79,7 +79,7 @@ GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation
     Scene* scene = parent ? parent->gameObject().scene() : engine().world.activeScene();
     HOUND_ASSERT(scene, "instantiating with no scene loaded");
     BuildContext ctx;
-    ctx.assets = &engine().assets;
+    ctx.assets = &assets();
     for (Scene* s : engine().world.loadedScenes())
         for (GameObject* r : s->roots()) ctx.sceneRoots.push_back(r);
     SceneBuilder builder(ctx, "copy of " + objectPath(original));

@@ -364,73 +364,47 @@ json writeFields(void (*visit)(void*, FieldVisitor&), void* target) {
     return out;
 }
 
-bool jsonToValue(const json& j, ValueType type, const std::vector<GameObject*>& roots, GameObject* root, Value& out,
-                 std::string& error) {
+Result<Value> jsonToValue(const json& j, ValueType type, const std::vector<GameObject*>& roots, GameObject* root) {
     auto objectAt = [&](const std::string& path) {
         return root ? findByPath(*root, path) : findByPath(roots, path);
     };
     switch (type) {
         case ValueType::Bool:
             if (!j.is_boolean()) break;
-            out = j.get<bool>();
-            return true;
+            return Value(j.get<bool>());
         case ValueType::Int: {
             if (!j.is_number_integer()) break;
             std::optional<int> x = intFromJson(j);
-            if (!x) {
-                error = notAnInt(j);
-                return false;
-            }
-            out = *x;
-            return true;
+            if (!x) return Status::invalid(notAnInt(j));
+            return Value(*x);
         }
         case ValueType::Float: {
             if (!j.is_number()) break;
             std::optional<float> x = floatFromJson(j);
-            if (!x) {
-                error = notAFloat(j);
-                return false;
-            }
-            out = *x;
-            return true;
+            if (!x) return Status::invalid(notAFloat(j));
+            return Value(*x);
         }
         case ValueType::String:
             if (!j.is_string()) break;
-            out = j.get<std::string>();
-            return true;
+            return Value(j.get<std::string>());
         case ValueType::GameObjectRef: {
-            if (j.is_null()) {
-                out = Ref<GameObject>();
-                return true;
-            }
+            if (j.is_null()) return Value(Ref<GameObject>());
             if (!j.is_string()) break;
             GameObject* g = objectAt(j.get<std::string>());
-            if (!g) {
-                error = "no object \"" + j.get<std::string>() + "\"";
-                return false;
-            }
-            out = Ref<GameObject>(g);
-            return true;
+            if (!g) return Status::missing("no object \"" + j.get<std::string>() + "\"");
+            return Value(Ref<GameObject>(g));
         }
         case ValueType::ComponentRef: {
-            if (j.is_null()) {
-                out = Ref<Component>();
-                return true;
-            }
+            if (j.is_null()) return Value(Ref<Component>());
             if (!j.is_string()) break;
             auto addr = splitComponentPath(j.get<std::string>());
             GameObject* g = addr ? objectAt(std::string(addr->objectPath)) : nullptr;
             Component* c = g ? findComponent(*g, addr->component) : nullptr;
-            if (!c) {
-                error = "no component \"" + j.get<std::string>() + "\"";
-                return false;
-            }
-            out = Ref<Component>(c);
-            return true;
+            if (!c) return Status::missing("no component \"" + j.get<std::string>() + "\"");
+            return Value(Ref<Component>(c));
         }
     }
-    error = std::string("expected ") + valueTypeName(type) + ", got " + describeJson(j);
-    return false;
+    return Status::invalid(std::string("expected ") + valueTypeName(type) + ", got " + describeJson(j));
 }
 
 const char* valueTypeName(ValueType t) {
@@ -486,11 +460,9 @@ void BuildContext::resolve() {
             throw LoadError(p.where + ": operation \"" + m->name + "\" takes " + std::to_string(m->params.size()) +
                             " argument(s)");
         if (p.arg) {
-            Value v;
-            std::string error;
-            if (!jsonToValue(*p.arg, m->params[0], sceneRoots, p.root, v, error))
-                throw LoadError(p.where + ": argument of \"" + m->name + "\": " + error);
-            p.callback->arg = std::move(v);
+            Result<Value> v = jsonToValue(*p.arg, m->params[0], sceneRoots, p.root);
+            if (!v) throw LoadError(p.where + ": argument of \"" + m->name + "\": " + v.message(), v.status().code());
+            p.callback->arg = std::move(*v);
         }
         p.callback->target = Ref<Component>(c);
         p.callback->resolved = m;

@@ -61,7 +61,7 @@ void checkComponent(const Component& c, const std::string& at) {
 
 json parseJsonFile(const std::string& file, const std::string& shownName) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(shownName + ": cannot read the file");
+    if (!in) throw LoadError(shownName + ": cannot read the file", StatusCode::Missing);
     std::stringstream buf;
     buf << in.rdbuf();
     std::string text = buf.str();

@@ -39,9 +39,9 @@ namespace {
 constexpr int kAsyncSteps = 4;  // read, build, check, switch
 }
 
-std::string SceneManager::loadProject(const std::filesystem::path& assetsRoot) {
+Status SceneManager::loadProject(const std::filesystem::path& assetsRoot) {
     assetsRoot_ = assetsRoot;
-    engine().assets.setRoot(assetsRoot);
+    assets_.setRoot(assetsRoot);
     try {
         json project = parseJsonFile((assetsRoot / "project.json").string(), "project.json");
         buildList_.clear();
@@ -51,54 +51,39 @@ std::string SceneManager::loadProject(const std::filesystem::path& assetsRoot) {
                 int layer = -1;
                 std::from_chars(key.data(), key.data() + key.size(), layer);
                 if (layer < 0 || layer > 31 || !name.is_string())
-                    return "project.json: layers: \"" + key + "\" is not a layer 0..31 with a name";
+                    return Status::invalid("project.json: layers: \"" + key + "\" is not a layer 0..31 with a name");
                 engine().layers.setName(layer, name.get<std::string>());
             }
     } catch (const LoadError& e) {
-        return e.what();
+        return e.status();
     } catch (const json::exception& e) {
-        return std::string("project.json: ") + e.what();
+        return Status::invalid(std::string("project.json: ") + e.what());
     }
     return {};
 }
 
-bool SceneManager::locate(std::string_view what, std::string& name, std::filesystem::path& file, int& index,
-                          std::string& error) const {
+Result<SceneManager::Located> SceneManager::locate(std::string_view what) const {
     int n = -1;
     auto [p, ec] = std::from_chars(what.data(), what.data() + what.size(), n);
     if (ec == std::errc{} && p == what.data() + what.size()) {
-        if (n < 0 || n >= static_cast<int>(buildList_.size())) {
-            error = "unknown scene: no build index " + std::string(what);
-            return false;
-        }
-        name = buildList_[static_cast<std::size_t>(n)].name;
-        file = assetsRoot_ / buildList_[static_cast<std::size_t>(n)].path;
-        index = n;
-        return true;
+        if (n < 0 || n >= static_cast<int>(buildList_.size()))
+            return Status::missing("unknown scene: no build index " + std::string(what));
+        const BuildEntry& e = buildList_[static_cast<std::size_t>(n)];
+        return Located{e.name, assetsRoot_ / e.path, n};
     }
     for (std::size_t i = 0; i < buildList_.size(); ++i)
-        if (buildList_[i].name == what) {
-            name = buildList_[i].name;
-            file = assetsRoot_ / buildList_[i].path;
-            index = static_cast<int>(i);
-            return true;
-        }
+        if (buildList_[i].name == what) return Located{buildList_[i].name, assetsRoot_ / buildList_[i].path, static_cast<int>(i)};
     std::filesystem::path f(what);
     std::error_code fsError;
     if (f.extension() == ".json" && std::filesystem::is_regular_file(f, fsError)) {
-        name = f.stem().string();
-        file = f;
-        index = -1;
+        Located found{f.stem().string(), f, -1};
         for (std::size_t i = 0; i < buildList_.size(); ++i)
-            if (std::filesystem::equivalent(assetsRoot_ / buildList_[i].path, f, fsError)) index = static_cast<int>(i);
-        return true;
+            if (std::filesystem::equivalent(assetsRoot_ / buildList_[i].path, f, fsError)) found.index = static_cast<int>(i);
+        return found;
     }
-    if (std::string why = pathTooLong(what); !why.empty()) {
-        error = "unknown scene: " + why;
-        return false;
-    }
-    error = "unknown scene \"" + std::string(what) + "\" (not a build index, a build-list name or a scene file)";
-    return false;
+    if (std::string why = pathTooLong(what); !why.empty()) return Status::missing("unknown scene: " + why);
+    return Status::missing("unknown scene \"" + std::string(what) +
+                           "\" (not a build index, a build-list name or a scene file)");
 }
 
 std::unique_ptr<SceneManager::Staged> SceneManager::stageAll(const std::string& name, const std::filesystem::path& file,
@@ -108,7 +93,7 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stageAll(const std::string& 
     if (shown.empty() || shown.starts_with("..")) shown = file.string();
     staged->data = parseJsonFile(file.string(), shown);
     staged->scene = std::make_unique<Scene>(name, shown, index);
-    staged->ctx.assets = &engine().assets;
+    staged->ctx.assets = &assets_;
     staged->builder = std::make_unique<SceneBuilder>(staged->ctx, shown);
     const json& data = staged->data;
     if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
@@ -131,23 +116,21 @@ void SceneManager::goLive(Staged& staged) {
     for (EngineSystem* s : engine().systems()) s->sceneLoaded(scene);
 }
 
-std::string SceneManager::loadNow(std::string_view what) {
-    std::string name, error;
-    std::filesystem::path file;
-    int index;
-    if (!locate(what, name, file, index, error)) return lastError_ = error;
+Status SceneManager::loadNow(std::string_view what) {
+    Result<Located> scene = locate(what);
+    if (!scene) return lastFailure_ = scene.status();
     try {
-        std::unique_ptr<Staged> staged = stageAll(name, file, index);
+        std::unique_ptr<Staged> staged = stageAll(scene->name, scene->file, scene->index);
         goLive(*staged);
     } catch (const LoadError& e) {
-        return lastError_ = e.what();
+        return lastFailure_ = e.status();
     }
     return {};
 }
 
-void SceneManager::fail(const std::string& message, AsyncOperation* op) {
-    lastError_ = message;
-    engine().log.line("scene load failed: " + message);
+void SceneManager::fail(Status failure, AsyncOperation* op) {
+    engine().log.line("scene load failed: " + failure.message());
+    lastFailure_ = std::move(failure);
     if (op) {
         op->failed = true;
         op->isDone = true;
@@ -156,9 +139,12 @@ void SceneManager::fail(const std::string& message, AsyncOperation* op) {
 }
 
 void SceneManager::request(std::string_view what, bool async, std::shared_ptr<AsyncOperation> op) {
+    Result<Located> scene = locate(what);
+    if (!scene) return fail(scene.status(), op.get());
     auto l = std::make_unique<Loading>();
-    std::string error;
-    if (!locate(what, l->name, l->file, l->index, error)) return fail(error, op.get());
+    l->name = scene->name;
+    l->file = scene->file;
+    l->index = scene->index;
     // A newer request replaces one still in progress, which then ends unfinished.
     if (loading_ && loading_->op) {
         loading_->op->failed = true;
@@ -198,7 +184,7 @@ void SceneManager::endFrame() {
         // advances one step per frame until the switch.
         if (l.step == 0) l.staged = stageAll(l.name, l.file, l.index);
     } catch (const LoadError& e) {
-        return fail(e.what(), l.op.get());
+        return fail(e.status(), l.op.get());
     }
     ++l.step;
     l.op->progress = static_cast<float>(l.step) / kAsyncSteps;

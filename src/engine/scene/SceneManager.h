@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Status.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/BuildContext.h"
 
 namespace hound {
@@ -35,14 +37,13 @@ public:
     SceneManager();
     ~SceneManager() override;
 
-    // Reads assets/project.json: the build list and the layer names. Empty on success,
-    // else the error.
-    [[nodiscard]] std::string loadProject(const std::filesystem::path& assetsRoot);
+    // Reads assets/project.json: the build list and the layer names.
+    Status loadProject(const std::filesystem::path& assetsRoot);
     const std::vector<BuildEntry>& buildList() const { return buildList_; }
 
     // Builds and switches to a scene at once (start-up, tests). `what` is a build
-    // index, a build-list name or a file path. Empty on success, else the error.
-    [[nodiscard]] std::string loadNow(std::string_view what);
+    // index, a build-list name or a file path.
+    Status loadNow(std::string_view what);
 
     // The game's requests: the switch happens at the end of this frame (LoadScene) or
     // after a few frames of background work (LoadSceneAsync).
@@ -52,14 +53,20 @@ public:
     std::shared_ptr<const AsyncOperation> LoadSceneAsync(std::string_view name);
 
     Scene* activeScene() const;
-    // The last load that failed, for the runner: its message (empty when none failed).
-    const std::string& lastError() const { return lastError_; }
+    // Everything loaded from the assets folder for the run.
+    AssetRegistry& assets() { return assets_; }
+    // The last load that failed, for the runner (Ok when none has).
+    const Status& lastFailure() const { return lastFailure_; }
 
     void endFrame() override;
 
-    // Resolves a build index, name or file to (name, file, build index); false if unknown.
-    bool locate(std::string_view what, std::string& name, std::filesystem::path& file, int& index,
-                std::string& error) const;
+    // A scene as a build index, a build-list name or a file names it.
+    struct Located {
+        std::string name;
+        std::filesystem::path file;
+        int index = -1;  // in the build list; -1 for a file outside it
+    };
+    Result<Located> locate(std::string_view what) const;
 
 private:
     struct Loading;
@@ -68,12 +75,13 @@ private:
     std::unique_ptr<Staged> stageAll(const std::string& name, const std::filesystem::path& file, int index);
     void goLive(Staged& staged);
     void request(std::string_view what, bool async, std::shared_ptr<AsyncOperation> op);
-    void fail(const std::string& message, AsyncOperation* op);
+    void fail(Status failure, AsyncOperation* op);
 
     std::filesystem::path assetsRoot_;
+    AssetRegistry assets_;
     std::vector<BuildEntry> buildList_;
     std::unique_ptr<Loading> loading_;
-    std::string lastError_;
+    Status lastFailure_;
 };
 
 // The scene in play.

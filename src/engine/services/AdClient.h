@@ -36,6 +36,8 @@ public:
     virtual void updateConsentInfo(const ConsentRequestParameters& parameters, ConsentCallback onUpdated) = 0;
     virtual void loadAndShowConsentFormIfRequired(ConsentCallback onDismissed) = 0;
     virtual bool canRequestAds() const = 0;
+    // Shows the consent form again, whatever was answered before (the settings' privacy entry).
+    virtual void showPrivacyOptionsForm(ConsentCallback onDismissed) = 0;
 
     // The view appears at `position` once loaded, unless hidden before.
     virtual std::unique_ptr<BannerView> createBanner(std::string_view adUnitId, AdSize size,

@@ -1,7 +1,9 @@
 #include "engine/store/DataDir.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <system_error>
 
 namespace hound {
 
@@ -38,6 +40,31 @@ fs::path damagedFileName(const fs::path& file, std::time_t when) {
             return candidate;
         }
     }
+}
+
+std::optional<std::string> moveDamagedAside(const fs::path& file, std::string& error) {
+    const fs::path aside = damagedFileName(file, std::time(nullptr));
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        error = "cannot move " + file.string() + " to " + aside.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    std::string moved = "moved " + file.string() + " to " + aside.string();
+    std::string companions;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string from = file.string() + suffix;
+        const std::string to = aside.string() + suffix;
+        fs::rename(from, to, ec);
+        if (ec == std::errc::no_such_file_or_directory) continue;
+        if (ec) {
+            error = moved + ", but cannot move " + from + " to " + to + ": " + ec.message();
+            return std::nullopt;
+        }
+        companions += companions.empty() ? suffix : std::string(" and ") + suffix;
+    }
+    if (!companions.empty()) moved += " (with its " + companions + ")";
+    return moved;
 }
 
 }  // namespace hound

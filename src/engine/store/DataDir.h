@@ -1,6 +1,8 @@
 #pragma once
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace hound {
 
@@ -14,5 +16,10 @@ std::filesystem::path defaultDataDir();
 // UTC (so the name never repeats or jumps back when daylight saving ends), with "-2", "-3",
 // ... appended when that name, or its "-wal" or "-shm" companion, is already taken.
 std::filesystem::path damagedFileName(const std::filesystem::path& file, std::time_t when);
+
+// Moves a damaged database `file` and its -wal and -shm to a free name beside it
+// (damagedFileName, now), so that nothing of it is lost and a fresh database cannot replay a
+// journal that belongs to the old one. Returns the text naming what moved where, or fills `error`.
+std::optional<std::string> moveDamagedAside(const std::filesystem::path& file, std::string& error);
 
 }  // namespace hound

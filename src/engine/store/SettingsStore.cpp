@@ -289,40 +289,8 @@ private:
     }
 };
 
-namespace {
-
-// Moves `file` and its -wal and -shm to a free name beside it, so that nothing of it is lost
-// and the fresh database cannot replay a journal that belongs to the old one. Returns the
-// text naming what moved where, or fills `error`.
-std::optional<std::string> moveAside(const fs::path& file, std::string& error) {
-    const fs::path aside = damagedFileName(file, std::time(nullptr));
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    if (ec) {
-        error = "cannot move " + file.string() + " to " + aside.string() + ": " + ec.message();
-        return std::nullopt;
-    }
-    std::string moved = "moved " + file.string() + " to " + aside.string();
-    std::string companions;
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const std::string from = file.string() + suffix;
-        const std::string to = aside.string() + suffix;
-        fs::rename(from, to, ec);
-        if (ec == std::errc::no_such_file_or_directory) continue;
-        if (ec) {
-            error = moved + ", but cannot move " + from + " to " + to + ": " + ec.message();
-            return std::nullopt;
-        }
-        companions += companions.empty() ? suffix : std::string(" and ") + suffix;
-    }
-    if (!companions.empty()) moved += " (with its " + companions + ")";
-    return moved;
-}
-
-}  // namespace
-
-SettingsStore::OpenResult SettingsStore::open(const fs::path& dir, Log& log) {
-    const auto failure = [](std::string message) { return OpenResult{std::nullopt, std::move(message)}; };
+Result<SettingsStore> SettingsStore::open(const fs::path& dir, Log& log) {
+    const auto failure = [](std::string message) { return Status::failed(std::move(message)); };
     if (dir.empty()) {
         return failure("no data directory for the settings store: XDG_DATA_HOME and HOME are both unset");
     }
@@ -341,20 +309,18 @@ SettingsStore::OpenResult SettingsStore::open(const fs::path& dir, Log& log) {
     Outcome outcome = Opener::attach(store, path.c_str(), detail);
     if (outcome == Outcome::damaged) {
         std::string error;
-        const std::optional<std::string> moved = moveAside(store.file_, error);
+        const std::optional<std::string> moved = moveDamagedAside(store.file_, error);
         if (!moved) return failure("settings store damaged (" + detail + "), and " + error);
         log.alert("settings store damaged (" + detail + "): " + *moved + "; starting with fresh progress");
         // A file we have just created is never damaged; if it is, something else writes it.
         outcome = Opener::attach(store, path.c_str(), detail);
     }
     if (outcome == Outcome::newer) {
-        return OpenResult{std::nullopt,
-                          "the saved progress in " + path + " was written by a newer version of Hound (" + detail +
-                              "); it is left as it is: play that version, or move the file away to start afresh",
-                          OpenError::WrittenByNewer};
+        return Status::invalid("the saved progress in " + path + " was written by a newer version of Hound (" +
+                               detail + "); it is left as it is: play that version, or move the file away to start afresh");
     }
     if (outcome != Outcome::opened) return failure("cannot open the settings store " + path + ": " + detail);
-    return OpenResult{std::move(store), {}};
+    return store;
 }
 
 SettingsStore SettingsStore::openInMemory() {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Status.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -28,22 +30,16 @@ public:
     // The store's file inside the data directory.
     static constexpr std::string_view fileName = "settings.sqlite";
 
-    // Why a store could not be opened.
-    enum class OpenError {
-        Unusable,      // the directory or the file cannot be created, read or written
-        WrittenByNewer,  // the file was written by a newer version of the game: left as it is
-    };
-    struct OpenResult;
-
     // Opens, or creates, the store in `dir`, creating the directory if it is missing. A file
     // that is damaged or not ours is renamed aside (see damagedFileName), one warning naming
     // both files goes to `log`, and a fresh store is started. A file of ours in a newer
-    // format is never touched: opening fails. Fails too, with a message naming the path, when
-    // the directory or the file cannot be created or written; a full disk is named as such,
-    // with the directory and what it lacks.
+    // format is never touched: opening fails with StatusCode::Invalid, and only then. Fails
+    // too, with StatusCode::Failed and a message naming the path, when the directory or the
+    // file cannot be created or written; a full disk is named as such, with the directory
+    // and what it lacks.
     // `log` must outlive the store: warnings about saved values and failed saves go there,
     // as alerts that reach stderr whether the log is on or not.
-    [[nodiscard]] static OpenResult open(const std::filesystem::path& dir, Log& log);
+    static Result<SettingsStore> open(const std::filesystem::path& dir, Log& log);
 
     // A store that lives in memory only, for tests of the game that need no file.
     static SettingsStore openInMemory();
@@ -132,14 +128,6 @@ private:
 
     std::filesystem::path file_;  // empty for a store in memory
     Log* log_ = nullptr;          // null for a store in memory
-};
-
-struct SettingsStore::OpenResult {
-    std::optional<SettingsStore> store;  // set on success
-    std::string error;                   // why it failed, naming the path; empty on success
-    OpenError kind = OpenError::Unusable;  // on failure
-
-    explicit operator bool() const { return store.has_value(); }
 };
 
 }  // namespace hound

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
-#include "engine/scene/Method.h"
+#include "engine/core/Method.h"
 #include "engine/time/Time.h"
 
 namespace hound {

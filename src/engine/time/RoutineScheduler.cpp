@@ -32,7 +32,7 @@ RoutineId RoutineScheduler::start(Behaviour& owner, Routine routine) {
     task->leaf = task->root;
     task->live = true;
     task->waitFrame = time_.frameCount();
-    ++owner.routineCount;
+    ++owner.routineCount_;
     active_.push_back(task);
     RoutineId id{index, generation};
     resume(*task);  // the first step runs inside the call that starts the routine
@@ -49,7 +49,7 @@ void RoutineScheduler::resume(RoutineTask& task) {
 void RoutineScheduler::retire(RoutineTask& task) {
     if (!task.live) return;
     task.live = false;
-    --task.owner->routineCount;
+    --task.owner->routineCount_;
     if (task.root) task.root.destroy();  // frees the routines it awaits too
     task.root = {};
     task.leaf = {};

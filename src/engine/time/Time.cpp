@@ -1,5 +1,6 @@
 #include "engine/time/Time.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -11,13 +12,15 @@ namespace {
 constexpr std::uint32_t kMaxFixedStepsPerFrame = 8;
 }
 
-void Time::beginFrame(double realDelta) {
+void Time::beginFrame(std::optional<double> seconds) {
     ++frame_;
     double previousReal = realTime_;
-    if (fixedFrameTime_ > 0) {
-        realTime_ = static_cast<double>(frame_) * fixedFrameTime_;
+    if (seconds) {
+        realTime_ += *seconds;
+        fixedFrom_ = frame_;
+        fixedFromReal_ = realTime_;
     } else {
-        realTime_ += realDelta;
+        realTime_ = fixedFromReal_ + static_cast<double>(frame_ - fixedFrom_) * fixedFrameTime_;
     }
     double previousGame = gameTime_;
     gameTime_ = segmentGameStart_ + (realTime_ - segmentRealStart_) * timeScale_;
@@ -33,9 +36,12 @@ void Time::setTimeScale(float scale) {
     timeScale_ = scale;
 }
 
+std::uint64_t Time::fixedStepsDue() const {
+    return static_cast<std::uint64_t>(std::floor(gameTime_ / kFixedDeltaTime + kClockEpsilon));
+}
+
 bool Time::nextFixedStep() {
-    auto due = static_cast<std::uint64_t>(std::floor(gameTime_ / kFixedDeltaTime + kClockEpsilon));
-    if (fixedSteps_ >= due || fixedStepsThisFrame_ >= kMaxFixedStepsPerFrame) {
+    if (fixedSteps_ >= fixedStepsDue() || fixedStepsThisFrame_ >= kMaxFixedStepsPerFrame) {
         inFixedStep_ = false;
         return false;
     }
@@ -44,6 +50,12 @@ bool Time::nextFixedStep() {
     fixedTime_ = static_cast<double>(fixedSteps_) * kFixedDeltaTime;
     inFixedStep_ = true;
     return true;
+}
+
+std::uint32_t Time::fixedStepsLeft() const {
+    if (!inFixedStep_) return 0;
+    const std::uint64_t due = fixedStepsDue() - fixedSteps_;
+    return 1 + static_cast<std::uint32_t>(std::min<std::uint64_t>(due, kMaxFixedStepsPerFrame - fixedStepsThisFrame_));
 }
 
 double secondsOf(float seconds) {

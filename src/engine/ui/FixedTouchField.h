@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/scene/Method.h"
+#include "engine/core/Method.h"
 #include "engine/core/math.h"
 #include "engine/ui/PointerEvents.h"
 

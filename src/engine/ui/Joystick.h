@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
-#include "engine/scene/Method.h"
+#include "engine/core/Method.h"
 #include "engine/core/math.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"

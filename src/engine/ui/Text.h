@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/scene/Asset.h"
-#include "engine/scene/Method.h"
+#include "engine/core/Method.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 

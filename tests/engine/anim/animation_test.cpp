@@ -186,6 +186,18 @@ TEST_F(AnimationTest, the_default_clip_plays_automatically_when_enabled) {
     EXPECT_NEAR(y(), 3 * kFrame, 1e-5f);
 }
 
+TEST_F(AnimationTest, a_default_clip_that_fades_in_starts_from_the_pose_the_bones_hold) {
+    loadOrFail(R"({"objects": [{"name": "Wolf", "components": [
+        {"type": "ModelInstance", "model": "two_bone.glb"},
+        {"type": "Animation", "clip": "two_bone.glb#hold", "fadeIn": 0.5}]}]})");
+    // Posed before the clip's first frame, as a copied pose is.
+    bone("Wolf", "Rig/lower").setLocalPosition(Vec3(0, 1, 0));
+    frames(1);
+    EXPECT_NEAR(y(), 1 + (5 - 1) * kFrame / 0.5f, 1e-4f) << "a quarter of the way to hold's 5";
+    frames(3);
+    EXPECT_NEAR(y(), 5, 1e-4f) << "all the way once the fade is over";
+}
+
 // --- events -----------------------------------------------------------------------------------
 
 struct EventCase {

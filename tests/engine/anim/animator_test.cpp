@@ -460,6 +460,9 @@ std::vector<BadController> badControllers() {
          "states[0] \"Idle\" clip: model \"two_bone.glb\" has no clip \"sleep\" (clips: rise, hold, bend, wave, idle, flip)"},
         {"missing clip of another model", "{" + head + R"("states": [{"name": "Idle", "clip": "camera_path.glb#walk"}]})",
          "states[0] \"Idle\" clip: camera_path.glb: no clip \"walk\""},
+        {"a clip of another model moving a bone this one lacks",
+         "{" + head + R"("states": [{"name": "Idle", "clip": "quadruped40.glb#walk"}]})",
+         "states[0] \"Idle\" clip: clip \"quadruped40.glb#walk\" moves \"root\", which \"two_bone.glb\" has no node for"},
         {"missing model", R"({"model": "cat.glb", "states": [{"name": "Idle", "clip": "hold"}]})", "model: missing model \"cat.glb\""},
         {"a float tested as a bool", "{" + head + states + R"(, "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "speed", "value": true}]}]})",
          "transitions[0] conditions[0]: a float parameter is tested with \"greater\", \"less\""},
@@ -488,7 +491,7 @@ TEST_P(FaultyController, is_a_load_error_naming_the_file_and_the_item) {
     const BadController& bad = GetParam();
     writeAsset("bad.json", bad.json);
     try {
-        engine().assets.load<AnimatorController>("bad.json");
+        assets().load<AnimatorController>("bad.json");
         FAIL() << bad.name << ": loaded";
     } catch (const LoadError& e) {
         EXPECT_THAT(e.what(), HasSubstr(std::string("bad.json") + (bad.expected[0] == '2' ? ":" : ": ") + bad.expected))

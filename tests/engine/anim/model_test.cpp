@@ -29,7 +29,7 @@ void expectSameTurn(Quat got, Quat want, float eps = 1e-5f) {
 
 class ModelTest : public AnimTest {
 protected:
-    const Model& twoBone() { return engine().assets.load<Model>("two_bone.glb"); }
+    const Model& twoBone() { return assets().load<Model>("two_bone.glb"); }
 };
 
 // --- what a file becomes ----------------------------------------------------------------
@@ -174,7 +174,7 @@ TEST_F(ModelTest, rotations_turn_at_a_steady_rate_between_keys) {
 }
 
 TEST_F(ModelTest, a_clip_is_named_by_its_model_and_its_name) {
-    const AnimationClip& rise = engine().assets.load<AnimationClip>("two_bone.glb#rise");
+    const AnimationClip& rise = assets().load<AnimationClip>("two_bone.glb#rise");
     EXPECT_EQ(rise.name(), "rise");
     EXPECT_FLOAT_EQ(rise.length(), 1.0f);
     EXPECT_TRUE(rise.sameClip(*twoBone().findClip("rise")));
@@ -245,6 +245,27 @@ std::vector<BadFile> badFiles() {
          glb("{" + asset + R"(, "nodes": [{"name": "hip"}], "scenes": [{"nodes": [0]}],
              "skins": [{"name": "Skeleton", "joints": [0, 4]}]})"),
          "skin \"Skeleton\": node 4 is not in the model's scene"},
+        {"a body bound to joints on a node without a skin",
+         glb("{" + asset + R"(, "buffers": [{"byteLength": 96}],
+             "bufferViews": [{"buffer": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 12},
+                             {"buffer": 0, "byteOffset": 48, "byteLength": 48}],
+             "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"},
+                           {"bufferView": 1, "componentType": 5121, "count": 3, "type": "VEC4"},
+                           {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"}],
+             "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}}]}],
+             "nodes": [{"name": "hip"}, {"name": "Wolf", "mesh": 0}], "scenes": [{"nodes": [0, 1]}]})",
+             floats({0, 0, 0, 1, 0, 0, 0, 1, 0}) + std::string(12, '\0') +
+                 floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0})),
+         "node \"Wolf\": its mesh \"Body\" is bound to joints (JOINTS_0) but the node names no skin"},
+        {"a skin of more joints than the renderer draws", glb("{" + asset + R"(, "nodes": [)" + [] {
+             std::string nodes;
+             for (int i = 0; i < 65; ++i) nodes += (i ? ", " : "") + std::string(R"({"name": "b)") + std::to_string(i) + "\"}";
+             std::string joints;
+             for (int i = 0; i < 65; ++i) joints += (i ? ", " : "") + std::to_string(i);
+             return nodes + R"(], "scenes": [{"nodes": [)" + joints + R"(]}], "skins": [{"name": "Skeleton", "joints": [)" +
+                    joints + "]}]}";
+         }()),
+         "skin \"Skeleton\": 65 joints, more than the 64 a skin may have"},
         {"two siblings of one name",
          glb("{" + asset + R"(, "nodes": [{"name": "leg", "children": [1, 2]}, {"name": "foot"}, {"name": "foot"}],
              "scenes": [{"nodes": [0]}]})"),
@@ -268,7 +289,7 @@ TEST_P(FaultyModel, is_a_load_error_naming_the_file_and_the_item) {
     const BadFile& bad = GetParam();
     writeAsset("bad.glb", bad.bytes);
     try {
-        engine().assets.load<Model>("bad.glb");
+        assets().load<Model>("bad.glb");
         FAIL() << bad.name << ": loaded";
     } catch (const LoadError& e) {
         EXPECT_THAT(e.what(), HasSubstr(std::string("bad.glb: ") + bad.expected)) << bad.name;
@@ -295,13 +316,13 @@ std::string chainOfNodes(int length) {
 TEST_F(ModelTest, nodes_nest_at_most_100_deep_and_a_chain_of_20000_is_refused_at_the_101st) {
     writeAsset("chain.glb", chainOfNodes(20000));
     try {
-        engine().assets.load<Model>("chain.glb");
+        assets().load<Model>("chain.glb");
         FAIL() << "loaded";
     } catch (const LoadError& e) {
         EXPECT_STREQ(e.what(), "chain.glb: node \"n100\": nested 101 deep; a model's nodes nest at most 100 deep");
     }
     writeAsset("hundred.glb", chainOfNodes(100));
-    const Model& hundred = engine().assets.load<Model>("hundred.glb");
+    const Model& hundred = assets().load<Model>("hundred.glb");
     ASSERT_EQ(hundred.nodes.size(), 100u);
     EXPECT_EQ(hundred.nodes.back().parent, 98);
 }
@@ -310,7 +331,7 @@ TEST_F(ModelTest, json_nested_100000_deep_is_refused_before_it_is_parsed) {
     writeAsset("deep.glb", glb(R"({"asset": {"version": "2.0"}, "extras": )" + std::string(100000, '[') +
                                std::string(100000, ']') + "}"));
     try {
-        engine().assets.load<Model>("deep.glb");
+        assets().load<Model>("deep.glb");
         FAIL() << "loaded";
     } catch (const LoadError& e) {
         EXPECT_STREQ(e.what(), "deep.glb: its JSON nests 100001 deep; a model's nests at most 64 deep");
@@ -319,14 +340,14 @@ TEST_F(ModelTest, json_nested_100000_deep_is_refused_before_it_is_parsed) {
 
 TEST_F(ModelTest, a_clip_the_model_lacks_is_a_load_error_listing_its_clips) {
     try {
-        engine().assets.load<AnimationClip>("two_bone.glb#jump");
+        assets().load<AnimationClip>("two_bone.glb#jump");
         FAIL() << "loaded";
     } catch (const LoadError& e) {
         EXPECT_STREQ(e.what(), "two_bone.glb: no clip \"jump\" (clips: rise, hold, bend, wave, idle, flip)");
     }
-    EXPECT_THROW(engine().assets.load<AnimationClip>("two_bone.glb#"), LoadError);
-    EXPECT_THROW(engine().assets.load<AnimationClip>("two_bone.glb"), LoadError);
-    EXPECT_THROW(engine().assets.load<AnimationClip>("no_such.glb#rise"), LoadError);
+    EXPECT_THROW(assets().load<AnimationClip>("two_bone.glb#"), LoadError);
+    EXPECT_THROW(assets().load<AnimationClip>("two_bone.glb"), LoadError);
+    EXPECT_THROW(assets().load<AnimationClip>("no_such.glb#rise"), LoadError);
 }
 
 TEST_F(ModelTest, a_scene_naming_a_missing_clip_fails_to_load_naming_the_field) {

@@ -40,7 +40,7 @@ TEST_F(AudioTest, a_sound_file_is_read_for_its_format_and_length) {
     };
     for (const Case& c : cases) {
         asset(std::string("sounds/") + c.name, c.file);
-        const AudioClip& clip = engine().assets.load<AudioClip>(std::string("sounds/") + c.name);
+        const AudioClip& clip = assets().load<AudioClip>(std::string("sounds/") + c.name);
         EXPECT_EQ(clip.format(), c.format) << c.name;
         EXPECT_EQ(clip.channels(), c.channels) << c.name;
         EXPECT_EQ(clip.frequency(), c.frequency) << c.name;
@@ -54,7 +54,7 @@ TEST_F(AudioTest, chunks_the_reader_does_not_know_are_skipped_even_at_odd_sizes)
     // A three-byte "LIST" chunk (padded to four) between the header and "fmt ".
     std::string file = plain.substr(0, 12) + "LIST" + bytes({3, 0, 0, 0}) + "abc" + '\0' + plain.substr(12);
     asset("sounds/listed.wav", file);
-    EXPECT_EQ(engine().assets.load<AudioClip>("sounds/listed.wav").samples(), 800);
+    EXPECT_EQ(assets().load<AudioClip>("sounds/listed.wav").samples(), 800);
 }
 
 TEST_F(AudioTest, a_file_that_is_not_a_sound_is_refused_by_name) {
@@ -78,7 +78,7 @@ TEST_F(AudioTest, a_file_that_is_not_a_sound_is_refused_by_name) {
         std::string path = std::string("sounds/") + c.name;
         asset(path, c.file);
         try {
-            engine().assets.load<AudioClip>(path);
+            assets().load<AudioClip>(path);
             ADD_FAILURE() << c.name << " loaded";
         } catch (const LoadError& e) {
             EXPECT_THAT(e.what(), AllOf(HasSubstr("sound \"" + path + "\""), HasSubstr(c.why)));
@@ -110,13 +110,13 @@ TEST_F(AudioTest, wav_samples_decode_to_16_bits) {
     };
     for (const Case& c : cases) {
         asset(std::string("sounds/") + c.name, c.file);
-        EXPECT_EQ(engine().assets.load<AudioClip>(std::string("sounds/") + c.name).decode(), c.samples) << c.name;
+        EXPECT_EQ(assets().load<AudioClip>(std::string("sounds/") + c.name).decode(), c.samples) << c.name;
     }
 }
 
 TEST_F(AudioTest, ogg_vorbis_decodes_through_stb_vorbis) {
     asset("sounds/silence.ogg", silentOggVorbis(2, 8000, 1024));
-    std::vector<std::int16_t> pcm = engine().assets.load<AudioClip>("sounds/silence.ogg").decode();
+    std::vector<std::int16_t> pcm = assets().load<AudioClip>("sounds/silence.ogg").decode();
     ASSERT_FALSE(pcm.empty());
     EXPECT_EQ(pcm.size() % 2, 0u) << "interleaved stereo";
     EXPECT_NEAR(static_cast<double>(pcm.size() / 2), 1024, 128) << "about the stream's length";

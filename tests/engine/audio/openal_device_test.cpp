@@ -50,7 +50,7 @@ TEST_F(OpenAlTest, the_master_volume_is_the_listeners_gain_and_the_ears_are_wher
 TEST_F(OpenAlTest, a_voice_plays_until_it_is_stopped) {
     std::unique_ptr<AudioDevice> device = openOpenAlDevice(engine().log);
     ASSERT_TRUE(reportOf(*device));
-    const AudioClip& bark = engine().assets.load<AudioClip>("sounds/bark.wav");
+    const AudioClip& bark = assets().load<AudioClip>("sounds/bark.ogg");
     AudioDevice::VoiceState placed;
     placed.spatialBlend = 1;
     placed.position = Vec3(3, 0, 0);

@@ -29,7 +29,7 @@ protected:
         frames(1);
     }
     AudioSource& dog() { return component<AudioSource>("Dog"); }
-    const AudioClip& quarter() { return engine().assets.load<AudioClip>("sounds/quarter.ogg"); }
+    const AudioClip& quarter() { return assets().load<AudioClip>("sounds/quarter.ogg"); }
     const Audio::Played& last() { return audio().played().back(); }
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Statics.h"
 #include "support/TestSupport.h"
 
 namespace hound::test {
@@ -143,7 +144,7 @@ TEST_F(Objects, instantiate_copies_a_template_that_wakes_at_once_and_starts_next
     loadOrFail(R"({"objects": [{"name": "Yard", "components": [{"type": "Spawner", "prefab": "templates/Crate.json"}]}]})");
     frames(1);
     journal().clear();
-    const Template& crate = engine().assets.load<Template>("templates/Crate.json");
+    const Template& crate = assets().load<Template>("templates/Crate.json");
     GameObject& copy = Instantiate(crate, Vec3(5, 0, 2), eulerToQuat(Vec3(0, 90, 0)));
     EXPECT_THAT(journal(), ElementsAre("Awake Crate", "OnEnable Crate", "Awake Lid", "OnEnable Lid"));
     EXPECT_EQ(copy.name(), "Crate");
@@ -167,7 +168,7 @@ TEST_F(Objects, instantiate_copies_a_template_that_wakes_at_once_and_starts_next
 TEST_F(Objects, instantiate_under_a_parent_keeps_the_template_pose_relative_to_it) {
     loadOrFail(R"({"objects": [{"name": "Truck", "position": [10, 0, 0], "rotation": [0, 90, 0],
                                 "components": [{"type": "Spawner", "prefab": "templates/Crate.json"}]}]})");
-    const Template& crate = engine().assets.load<Template>("templates/Crate.json");
+    const Template& crate = assets().load<Template>("templates/Crate.json");
     GameObject& copy = Instantiate(crate, &object("Truck").transform());
     EXPECT_EQ(copy.transform().parent(), &object("Truck").transform());
     EXPECT_NEAR(copy.transform().localPosition().y, 0.5, 1e-6);
@@ -221,22 +222,24 @@ class ClassWide : public GameTest {};
 TEST_F(ClassWide, are_dumped_by_class_and_set_by_name) {
     Tally::Hits = 3;
     Tally::Speed = 0.1f;
-    nlohmann::json dump = engine().statics.dump();
+    nlohmann::json dump = Statics::dump();
     EXPECT_EQ(dump["Tally"]["Hits"], 3);
     EXPECT_EQ(dump["Tally"]["Speed"].dump(), "0.1");
     EXPECT_EQ(dump["Tally"]["instance"], nullptr);
     EXPECT_FALSE(dump.contains("Probe"));
 
     loadOrFail(R"({"objects": [{"name": "Boss"}]})");
-    std::string error;
-    EXPECT_TRUE(engine().statics.set("Tally.instance", "Boss", error)) << error;
+    Status set = Statics::set("Tally.instance", "Boss");
+    EXPECT_TRUE(set) << set.message();
     EXPECT_EQ(Tally::instance.get(), &object("Boss"));
-    EXPECT_TRUE(engine().statics.set("Tally.LevelClear", true, error)) << error;
+    set = Statics::set("Tally.LevelClear", true);
+    EXPECT_TRUE(set) << set.message();
     EXPECT_TRUE(Tally::LevelClear);
     // An object kept across loads can be named too.
     engine().world.createObject("Music");
     DontDestroyOnLoad(*GameObject::Find("Music"));
-    EXPECT_TRUE(engine().statics.set("Tally.instance", "Music", error)) << error;
+    set = Statics::set("Tally.instance", "Music");
+    EXPECT_TRUE(set) << set.message();
     EXPECT_EQ(Tally::instance.get(), GameObject::Find("Music"));
 }
 
@@ -244,20 +247,21 @@ TEST_F(ClassWide, refuse_what_does_not_fit) {
     struct Case {
         const char* address;
         nlohmann::json value;
+        StatusCode code;
         const char* error;
     };
     const Case cases[] = {
-        {"Tally.Misses", 1, "unknown class-wide field \"Tally.Misses\""},
-        {"Probe.Hits", 1, "no class-wide fields of \"Probe\""},
-        {"Nobody.Hits", 1, "no class-wide fields of \"Nobody\""},
-        {"TallyHits", 1, "expected Class.field"},
-        {"Tally.Hits", "many", "expected an integer, got a string"},
-        {"Tally.instance", "Nowhere", "dangling reference \"Nowhere\""},
+        {"Tally.Misses", 1, StatusCode::Missing, "unknown class-wide field \"Tally.Misses\""},
+        {"Probe.Hits", 1, StatusCode::Missing, "no class-wide fields of \"Probe\""},
+        {"Nobody.Hits", 1, StatusCode::Missing, "no class-wide fields of \"Nobody\""},
+        {"TallyHits", 1, StatusCode::Invalid, "expected Class.field"},
+        {"Tally.Hits", "many", StatusCode::Invalid, "expected an integer, got a string"},
+        {"Tally.instance", "Nowhere", StatusCode::Invalid, "dangling reference \"Nowhere\""},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(engine().statics.set(c.address, c.value, error)) << c.address;
-        EXPECT_THAT(error, ::testing::HasSubstr(c.error)) << c.address;
+        Status set = Statics::set(c.address, c.value);
+        EXPECT_EQ(set.code(), c.code) << c.address;
+        EXPECT_THAT(set.message(), ::testing::HasSubstr(c.error)) << c.address;
     }
     EXPECT_EQ(Tally::Hits, 0);
 }

@@ -42,14 +42,14 @@ public:
     float seconds = 1;
     void fields(FieldVisitor& v) override { v("seconds", seconds); }
     void Awake() override {
-        GetComponent<Rigidbody>()->isKinematic = true;
+        GetComponent<Rigidbody>()->setIsKinematic(true);
         StartCoroutine(release());
     }
 
 private:
     Routine release() {
         co_await WaitForSecondsRealtime{seconds};
-        GetComponent<Rigidbody>()->isKinematic = false;
+        GetComponent<Rigidbody>()->setIsKinematic(false);
     }
 };
 
@@ -63,6 +63,24 @@ public:
         Rigidbody& body = *GetComponent<Rigidbody>();
         body.MovePosition(body.position() + velocity * engine().time.deltaTime());
     }
+};
+
+// The same moves made in every physics step instead, as a script's FixedUpdate would.
+class StepDriver final : public Behaviour {
+public:
+    Vec3 velocity{0};
+    void fields(FieldVisitor& v) override { v("velocity", velocity); }
+    void FixedUpdate() override {
+        Rigidbody& body = *GetComponent<Rigidbody>();
+        body.MovePosition(body.position() + velocity * engine().time.deltaTime());
+    }
+};
+
+// Where its object stood as each physics step began.
+class StepTrail final : public Behaviour {
+public:
+    std::vector<Vec3> positions;
+    void FixedUpdate() override { positions.push_back(transform().position()); }
 };
 
 // Gives its body `velocity` across every step, keeping the vertical speed the step
@@ -86,6 +104,8 @@ inline void registerPhysicsTestClasses() {
     ClassRegistry::instance().add<LetGo, Behaviour>("LetGo");
     ClassRegistry::instance().add<Driver, Behaviour>("Driver");
     ClassRegistry::instance().add<Runner, Behaviour>("Runner");
+    ClassRegistry::instance().add<StepDriver, Behaviour>("StepDriver");
+    ClassRegistry::instance().add<StepTrail, Behaviour>("StepTrail");
 }
 
 class PhysicsTest : public GameTest {

@@ -69,12 +69,12 @@ TEST_F(Bodies, a_kinematic_body_stands_until_it_is_made_dynamic) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
         {"name": "Dog", "position": [0, 3, 0], "components": [
             {"type": "Rigidbody"}, {"type": "SphereCollider"}, {"type": "LetGo", "seconds": 1}]}]})");
-    EXPECT_TRUE(body("Dog").isKinematic);
+    EXPECT_TRUE(body("Dog").isKinematic());
     frames(49);  // 0.98 s of real time
     EXPECT_EQ(at("Dog").y, 3.0f);
-    EXPECT_TRUE(body("Dog").isKinematic);
+    EXPECT_TRUE(body("Dog").isKinematic());
     frames(30);  // 1.58 s: let go at 1 s, then over half a second of falling
-    EXPECT_FALSE(body("Dog").isKinematic);
+    EXPECT_FALSE(body("Dog").isKinematic());
     EXPECT_LT(at("Dog").y, 2.0f);
     EXPECT_LT(body("Dog").velocity.y, -3.0f);
 }
@@ -160,12 +160,12 @@ TEST_F(Bodies, freezing_all_axes_at_run_time_stops_a_moving_body_where_it_is) {
             frames(1);
         }
     };
-    rb.constraints = RigidbodyConstraints::FreezeAll;
+    rb.setConstraints(RigidbodyConstraints::FreezeAll);
     Vec3 held = at("Wolf");
     chase(10);
     EXPECT_EQ(at("Wolf"), held);
     EXPECT_EQ(rb.velocity, Vec3(0));
-    rb.constraints = RigidbodyConstraints::None;
+    rb.setConstraints(RigidbodyConstraints::None);
     chase(10);
     EXPECT_NEAR(at("Wolf").x, held.x + 1, 1e-4f);  // 5 m/s again for 0.2 s
 }
@@ -234,8 +234,8 @@ TEST_F(Bodies, bodies_and_colliders_added_at_run_time_fall_as_pieces_of_a_broken
     GameObject& shard = object("Vase/Shard");
     shard.transform().SetParent(nullptr);
     auto* mesh = shard.AddComponent<MeshCollider>();
-    mesh->vertices = {{-0.2f, -0.2f, -0.2f}, {0.2f, -0.2f, -0.2f}, {0, 0.2f, -0.2f}, {0, 0, 0.3f}};
-    mesh->convex = true;
+    mesh->setMesh({{-0.2f, -0.2f, -0.2f}, {0.2f, -0.2f, -0.2f}, {0, 0.2f, -0.2f}, {0, 0, 0.3f}});
+    mesh->setConvex(true);
     shard.AddComponent<Rigidbody>();
     frames(150);
     EXPECT_NEAR(at("Shard").x, 1, 0.2f);
@@ -243,14 +243,20 @@ TEST_F(Bodies, bodies_and_colliders_added_at_run_time_fall_as_pieces_of_a_broken
     EXPECT_GT(at("Shard").y, 0.0f);  // on the floor, not through it
 }
 
-TEST_F(Bodies, a_mesh_collider_added_without_a_mesh_takes_the_shape_its_object_draws) {
+TEST_F(Bodies, a_mesh_collider_added_at_run_time_collides_as_the_mesh_it_is_given) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
         {"name": "Piece", "position": [0, 3, 0], "components": [{"type": "MeshRenderer", "shape": "Box"}]}]})");
     GameObject& piece = object("Piece");
-    piece.AddComponent<MeshCollider>()->convex = true;
+    auto* hull = piece.AddComponent<MeshCollider>();
+    hull->setConvex(true);
+    std::vector<Vec3> cube;
+    for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f}) cube.push_back(Vec3(x, y, z));
+    hull->setMesh(cube);
     piece.AddComponent<Rigidbody>();
     frames(150);
-    EXPECT_NEAR(at("Piece").y, 0.5f, 0.03f);  // the renderer's box is 1 m across
+    EXPECT_NEAR(at("Piece").y, 0.5f, 0.03f);  // a 1 m cube on the floor
 }
 
 TEST_F(Bodies, a_switched_off_collider_stops_colliding_and_comes_back_when_switched_on) {
@@ -260,11 +266,11 @@ TEST_F(Bodies, a_switched_off_collider_stops_colliding_and_comes_back_when_switc
     object("Ground").SetActive(false);
     frames(25);
     EXPECT_LT(at("Ball").y, -0.5f);  // falling through where the floor was
-    body("Ball").isKinematic = true;
+    body("Ball").setIsKinematic(true);
     object("Ball").transform().setPosition(Vec3(0, 3, 0));
     object("Ground").SetActive(true);
     frames(1);
-    body("Ball").isKinematic = false;
+    body("Ball").setIsKinematic(false);
     frames(150);
     EXPECT_NEAR(at("Ball").y, 0.5f, 0.03f);
 }

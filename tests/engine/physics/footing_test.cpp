@@ -1,6 +1,7 @@
 // Bodies on their feet: bodies that the game drives by their moves, terrain that
 // nothing ends up under, and bodies that touch only side to side.
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "PhysicsTest.h"
@@ -56,6 +57,59 @@ TEST_P(DrivenAtFrameRate, a_driven_body_goes_as_far_as_it_is_moved_and_no_farthe
 
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, DrivenAtFrameRate, ::testing::Values(25, 60, 144),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
+
+TEST_F(Footing, once_no_longer_driven_a_body_is_held_by_the_floors_friction_again) {
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Crate", "position": [0, 0.5, 0], "components": [
+            {"type": "Rigidbody", "constraints": ["FreezeRotation"]}, {"type": "BoxCollider"},
+            {"type": "Driver", "velocity": [0, 0, 5]}]}]})");
+    frames(30);
+    component<Driver>("Crate").setEnabled(false);
+    frames(1);  // the last move it was given
+    body("Crate").velocity = Vec3(0, 0, 5);
+    frames(25);
+    // Sliding on the floor, friction 0.6 × 0.6 takes 0.36 g: 3.5 m/s² for 0.5 s.
+    EXPECT_NEAR(body("Crate").velocity.z, 5 - 0.36f * 9.81f * 0.5f, 0.2f);
+}
+
+// At 15 frames a second each frame spans three or four steps.
+class PacedAtFifteenFrames : public Footing {
+protected:
+    RunOptions options() override {
+        RunOptions o = Footing::options();
+        o.frameTime = 1.0 / 15;
+        return o;
+    }
+};
+
+TEST_F(PacedAtFifteenFrames, a_body_moved_once_a_frame_or_once_a_step_keeps_an_even_pace_through_the_steps) {
+    struct Case {
+        const char* mover;
+        bool kinematic;
+    };
+    for (Case c : {Case{"Driver", false}, Case{"Driver", true}, Case{"StepDriver", false}}) {
+        const std::string name = std::string(c.mover) + (c.kinematic ? ", kinematic" : ", dynamic");
+        loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+            {"name": "Crate", "position": [0, 0.5, 0], "components": [
+                {"type": "Rigidbody", "isKinematic": )" + (c.kinematic ? "true" : "false") +
+                   R"(, "constraints": ["FreezeRotation"]}, {"type": "BoxCollider"},
+                {"type": ")" + c.mover + R"(", "velocity": [0, 0, 5]}, {"type": "StepTrail"}]}]})");
+        frames(15);
+        const std::vector<Vec3>& trail = component<StepTrail>("Crate").positions;
+        ASSERT_GT(trail.size(), 40u) << name;
+        float slowest = 1e9f, fastest = 0;
+        for (std::size_t i = trail.size() - 30; i < trail.size(); ++i) {
+            const float step = trail[i].z - trail[i - 1].z;
+            slowest = std::min(slowest, step);
+            fastest = std::max(fastest, step);
+        }
+        // 5 m/s is 0.1 m a step. A frame's third of a metre goes in shares of a third
+        // or a quarter, as the next frame has three steps or four: never all of it in
+        // one step and nothing in the others.
+        EXPECT_GT(slowest, 0.08f) << name;
+        EXPECT_LT(fastest, 0.115f) << name;
+    }
+}
 
 TEST_F(Footing, what_stands_in_the_way_stops_a_driven_body_and_it_does_not_enter_it) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
@@ -136,6 +190,47 @@ INSTANTIATE_TEST_SUITE_P(
         GroundCase{"FallingThroughIt", {5, 20, -10}, {0, 0, 0}, {0, -200, 0}, {5, 0, -10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Rolling ground as the levels have it: 1.25 m between samples, rises and dips of a
+// few tens of centimetres, so that every step a body takes crosses from one triangle
+// to the next at an angle.
+std::string rollingGround() {
+    std::ostringstream o;
+    o << R"({"name": "Ground", "position": [-20, 0, -20], "components": [{"type": "TerrainCollider",
+        "size": [40, 1, 40], "samplesX": 33, "samplesZ": 33, "heights": [)";
+    for (int j = 0; j < 33; ++j)
+        for (int i = 0; i < 33; ++i)
+            o << (i || j ? ", " : "") << 0.3 + 0.2 * std::sin(0.45 * i) * std::cos(0.35 * j);
+    o << "]}]}";
+    return o.str();
+}
+
+TEST_F(Footing, a_body_driven_across_rolling_ground_keeps_its_feet_on_it_from_one_triangle_to_the_next) {
+    // An animal's body on its legs (a capsule round its trunk, one along its legs, its
+    // underside at its feet), chasing at 5.5 m/s across the ground's grid.
+    for (Vec3 drive : {Vec3(0, 0, 5.5f), Vec3(3.9f, 0, 3.9f), Vec3(-5.5f, 0, 0)}) {
+        restart();
+        const Vec3 start = -glm::normalize(drive) * 8.0f;
+        std::ostringstream wolf;
+        wolf << R"({"name": "Wolf", "layer": "Animals", "position": [)" << start.x << ", 1, " << start.z
+             << R"(], "components": [{"type": "Rigidbody", "mass": 65, "drag": 0.1, "constraints": ["FreezeRotation"]},
+                {"type": "CapsuleCollider", "center": [0, 0.6, 0.15], "radius": 0.22, "height": 1.44, "direction": "Z"},
+                {"type": "CapsuleCollider", "center": [0, 0.234, 0], "radius": 0.234, "height": 0.929, "direction": "Z"},
+                {"type": "Driver", "velocity": [0, 0, 0]}]})";
+        loadOrFail(std::string(R"({"objects": [)") + rollingGround() + ", " + wolf.str() + "]}");
+        frames(30);  // landed
+        component<Driver>("Wolf").velocity = drive;
+        frames(15);  // under way
+        float highest = 0;
+        for (int i = 0; i < 135; ++i) {
+            frames(1);
+            const Vec3 feet = at("Wolf");
+            highest = std::max(highest, feet.y - groundBelow(feet, "Ground"));
+        }
+        EXPECT_LT(highest, 0.03f) << "metres its feet left the ground, driven at " << drive.x << ", " << drive.z;
+        EXPECT_GT(glm::length(at("Wolf") - start), 10) << "it ran across";
+    }
+}
+
 // --- side contacts ----------------------------------------------------------------------
 
 // A dog and a small slippery animal that stands biting (all its axes frozen) 3 m
@@ -186,7 +281,7 @@ TEST_F(Footing, the_project_lists_the_layers_whose_bodies_touch_side_to_side) {
     TempDir project;
     project.write("project.json", R"({"buildList": [], "layers": {"8": "Dog", "9": "Animals"},
         "sideContacts": {"Dog": ["Animals"], "Animals": ["Animals"]}})");
-    EXPECT_EQ(physics().loadProject(project.path()), "");
+    EXPECT_TRUE(physics().loadProject(project.path()));
     const int dog = 8, animals = 9;
     EXPECT_TRUE(physics().GetSideContacts(dog, animals));
     EXPECT_TRUE(physics().GetSideContacts(animals, dog));
@@ -196,7 +291,7 @@ TEST_F(Footing, the_project_lists_the_layers_whose_bodies_touch_side_to_side) {
 
     TempDir bad;
     bad.write("project.json", R"({"buildList": [], "layers": {"8": "Dog"}, "sideContacts": {"Dog": ["Wolves"]}})");
-    EXPECT_EQ(physics().loadProject(bad.path()), "project.json: sideContacts: \"Dog\": unknown layer \"Wolves\"");
+    EXPECT_EQ(physics().loadProject(bad.path()).message(), "project.json: sideContacts: \"Dog\": unknown layer \"Wolves\"");
 }
 
 }  // namespace

@@ -61,12 +61,12 @@ TEST_F(PhysicsData, constraints_read_as_a_list_of_axes_and_dump_as_one) {
     loadOrFail(R"({"objects": [{"name": "Wolf", "components": [
         {"type": "Rigidbody", "constraints": ["FreezePositionY", "FreezeRotation"]}]}]})");
     Rigidbody& rb = body("Wolf");
-    EXPECT_EQ(rb.constraints, RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    EXPECT_EQ(rb.constraints(), RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
     EXPECT_TRUE(rb.freezeRotation());
     nlohmann::json dumped = writeFields(rb);
     EXPECT_EQ(dumped["constraints"],
               nlohmann::json::array({"FreezePositionY", "FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"}));
-    rb.constraints = RigidbodyConstraints::None;
+    rb.setConstraints(RigidbodyConstraints::None);
     EXPECT_EQ(writeFields(rb)["constraints"], nlohmann::json::array());
 }
 
@@ -132,7 +132,7 @@ TEST_F(LayerMatrix, the_project_lists_the_layers_each_layer_collides_with) {
     TempDir project;
     project.write("project.json", R"({"buildList": [], "layers": {"8": "Dog", "9": "Animals"},
         "gravity": [0, -9.8, 0], "collisions": {"Dog": ["Default", "Animals"], "Animals": ["Dog", "Animals", "Default"]}})");
-    EXPECT_EQ(physics().loadProject(project.path()), "");
+    EXPECT_TRUE(physics().loadProject(project.path()));
     EXPECT_EQ(physics().gravity(), Vec3(0, -9.8f, 0));
     int dog = 8, animals = 9;
     EXPECT_FALSE(physics().GetIgnoreLayerCollision(dog, animals));
@@ -143,7 +143,9 @@ TEST_F(LayerMatrix, the_project_lists_the_layers_each_layer_collides_with) {
     EXPECT_FALSE(physics().GetIgnoreLayerCollision(4, 4)) << "a layer not listed collides with every layer but those that refuse it";
 
     project.write("project.json", R"({"buildList": [], "collisions": {"Dog": ["Wolves"]}})");
-    EXPECT_THAT(physics().loadProject(project.path()), HasSubstr("collisions: \"Dog\": unknown layer \"Wolves\""));
+    Status read = physics().loadProject(project.path());
+    EXPECT_EQ(read.code(), StatusCode::Invalid);
+    EXPECT_THAT(read.message(), HasSubstr("collisions: \"Dog\": unknown layer \"Wolves\""));
 }
 
 }  // namespace

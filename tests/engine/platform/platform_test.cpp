@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/input/InputListener.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Reachability.h"
@@ -143,9 +144,9 @@ class WindowTest : public GameTest {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::string error;
-        window_ = Window::open(WindowSettings{}, error);
-        ASSERT_TRUE(window_) << error;
+        Result<std::unique_ptr<Window>> opened = Window::open(WindowSettings{});
+        ASSERT_TRUE(opened) << opened.message();
+        window_ = std::move(*opened);
     }
     static void TearDownTestSuite() { window_.reset(); }
     void SetUp() override {
@@ -217,6 +218,56 @@ TEST_F(WindowTest, the_games_resolution_request_goes_to_the_window) {
     EXPECT_EQ(h, 600);
     EXPECT_EQ(p.screenWidth, 800) << "the game reads back what it asked for";
     p.SetResolution(1280, 720, false);
+    sdl.sync();
+}
+
+// Writes down what it is told, as a recorder would.
+class Heard final : public InputListener {
+public:
+    std::vector<std::string> told;
+    void key(Key, bool) override { told.push_back("key"); }
+    void pointerMoved(Vec2) override { told.push_back("pointer"); }
+    void pointerButton(MouseButton, bool) override { told.push_back("button"); }
+    void touch(int, TouchPhase, Vec2) override { told.push_back("touch"); }
+    void gamepadConnected(bool) override { told.push_back("gamepad"); }
+    void gamepadButton(GamepadButton, bool) override { told.push_back("gamepad button"); }
+    void gamepadLeftStick(Vec2) override { told.push_back("left stick"); }
+    void gamepadRightStick(Vec2) override { told.push_back("right stick"); }
+    void screen(int w, int h, bool full) override {
+        told.push_back("screen " + std::to_string(w) + "x" + std::to_string(h) + (full ? " full" : ""));
+    }
+    void desktop(int, int) override { told.push_back("desktop"); }
+    void focus(bool f) override { told.push_back(f ? "focus" : "no focus"); }
+    void pause(bool p) override { told.push_back(p ? "paused" : "resumed"); }
+    void online(bool r) override { told.push_back(r ? "online" : "offline"); }
+};
+
+TEST_F(WindowTest, a_listener_hears_each_change_the_machine_makes_and_none_the_game_asks_for) {
+    Listener server;
+    Reachability::Settings here;
+    here.host = "127.0.0.1";
+    here.port = server.port();
+    SdlPlatform sdl(engine(), *window_, here);
+    Heard heard;
+    sdl.listen(&heard);
+
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    // The game's own request reaches the window unheard; the window's answer is heard.
+    engine().system<Platform>().SetResolution(800, 600, false);
+    sdl.sync();
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    // The background check finds the local server: told once, when it comes in.
+    for (int i = 0; i < 500 && !engine().system<Platform>().internetReachable; ++i) {
+        sdl.sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    sdl.sync();
+    EXPECT_EQ(heard.told, (std::vector<std::string>{"no focus", "focus", "paused", "resumed", "screen 800x600", "online"}));
+    engine().system<Platform>().SetResolution(1280, 720, false);
     sdl.sync();
 }
 

@@ -75,7 +75,7 @@ class SdlInputTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        gamepad_ = &engine().install<Gamepad>();
+        gamepad_ = &engine().system<Gamepad>();
         sdl_ = std::make_unique<SdlInput>(input(), *gamepad_);
         // A 1280 × 720 window on a display of twice the density.
         sdl_->setScreen(1280, 720, 2560, 1440);
@@ -129,6 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(in.GetKeyDown(Key::F5));
                     EXPECT_TRUE(in.GetKeyDown(Key::F12));
                     EXPECT_TRUE(in.GetKeyDown(Key::Escape));
+                }},
+        KeyCase{"left_shift_is_the_sprint_key_and_moves_no_axis", {key(SDL_SCANCODE_LSHIFT, true)},
+                [](const Input& in) {
+                    EXPECT_TRUE(in.GetKeyDown(Key::LeftShift));
+                    EXPECT_EQ(in.GetAxisRaw("Horizontal"), 0);
+                    EXPECT_EQ(in.GetAxisRaw("Vertical"), 0);
                 }},
         KeyCase{"a_key_the_game_has_no_use_for_does_nothing", {key(SDL_SCANCODE_Q, true)},
                 [](const Input& in) {

@@ -12,13 +12,13 @@ void RenderTest::SetUpTestSuite() {
     // The off-screen driver unless the run asks for another (xvfb-run sets DISPLAY
     // and may set this to x11).
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
     WindowSettings settings;
     settings.width = kWidth;
     settings.height = kHeight;
     settings.vsync = false;
-    window_ = Window::open(settings, error);
-    ASSERT_TRUE(window_) << error;
+    Result<std::unique_ptr<Window>> opened = Window::open(settings);
+    ASSERT_TRUE(opened) << opened.message();
+    window_ = std::move(*opened);
 }
 
 void RenderTest::TearDownTestSuite() { window_.reset(); }

@@ -236,7 +236,7 @@ TEST_F(RenderTest, pointers_hit_the_button_where_it_is_drawn_on_a_scaled_screen)
     // A mouse click there, as SDL reports it (y down), presses it.
     int clicks = 0;
     component<Button>("HUD/Bite").AddListener([&] { ++clicks; });
-    SdlInput sdl(engine().system<Input>(), engine().install<Gamepad>());
+    SdlInput sdl(engine().system<Input>(), engine().system<Gamepad>());
     sdl.setScreen(480, 360, 480, 360);
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;

@@ -54,21 +54,23 @@ TEST_F(RenderTest, a_change_of_field_of_view_shows_in_the_next_frame) {
     EXPECT_GT(narrow, wide * 2);
 }
 
-TEST_F(RenderTest, terrain_is_drawn_where_its_collider_puts_it) {
-    loadOrFail(R"({"objects": [
-      {"name": "Eye", "tag": "MainCamera", "position": [10, 12, 10], "rotation": [90, 0, 0],
-       "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0]}]},
-      {"name": "Sun", "rotation": [60, 30, 0], "components": [{"type": "Light"}]},
-      {"name": "Ground", "components": [
-        {"type": "TerrainCollider", "size": [20, 4, 20], "samplesX": 3, "samplesZ": 3,
-         "heights": [0, 0, 0, 0, 0, 0, 0, 0, 0]},
-        {"type": "TerrainRenderer"}]}]})");
-    drawFrame();
-    // Straight down onto the middle of the field: grass. Beyond its edge: nothing.
-    Rgb middle = pixel(kWidth / 2, kHeight / 2);
-    EXPECT_GT(middle.g, middle.r + 20);
-    EXPECT_GT(middle.g, middle.b + 20);
-    EXPECT_LT(pixel(2, kHeight / 2).brightness(), 6) << "the field ends at 20 m";
+TEST_F(RenderTest, terrain_is_drawn_where_its_collider_or_its_own_height_field_puts_it) {
+    // A level's ground has a collider; the hills beyond its edge are only seen.
+    for (const char* ground : {R"({"type": "TerrainCollider", "size": [20, 4, 20], "samplesX": 3, "samplesZ": 3,
+                                   "heights": [0, 0, 0, 0, 0, 0, 0, 0, 0]}, {"type": "TerrainRenderer"})",
+                               R"({"type": "TerrainRenderer", "heightField": "terrain/flat.json", "size": [20, 4, 20]})"}) {
+        loadOrFail(std::string(R"({"objects": [
+          {"name": "Eye", "tag": "MainCamera", "position": [10, 12, 10], "rotation": [90, 0, 0],
+           "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0]}]},
+          {"name": "Sun", "rotation": [60, 30, 0], "components": [{"type": "Light"}]},
+          {"name": "Ground", "components": [)") + ground + "]}]}");
+        drawFrame();
+        // Straight down onto the middle of the field: grass. Beyond its edge: nothing.
+        Rgb middle = pixel(kWidth / 2, kHeight / 2);
+        EXPECT_GT(middle.g, middle.r + 20) << ground;
+        EXPECT_GT(middle.g, middle.b + 20) << ground;
+        EXPECT_LT(pixel(2, kHeight / 2).brightness(), 6) << "the field ends at 20 m: " << ground;
+    }
 }
 
 TEST(TerrainMesh, spans_the_collider_and_faces_up) {
@@ -102,6 +104,45 @@ TEST(TerrainMesh, grass_on_the_flat_and_rock_on_the_steep) {
     const Vertex& cliff = m.vertices[1];
     EXPECT_GT(flat.color[1], flat.color[0]) << "greener than red on the flat";
     EXPECT_LT(cliff.color[1] - cliff.color[0], flat.color[1] - flat.color[0]) << "greyer on the cliff";
+}
+
+TEST(TerrainMesh, snow_lies_above_its_line_and_slides_off_the_steep) {
+    // Low flat ground, a cliff up to 5 m, flat ground there, a second cliff up to 10 m and flat ground again.
+    HeightField field;
+    field.samplesX = 7;
+    field.samplesZ = 2;
+    field.heights = {0, 0, 1, 1, 1, 2, 2, 0, 0, 1, 1, 1, 2, 2};
+    TerrainColors colors;
+    colors.flat = {0, 1, 0, 1};
+    colors.slope = colors.steep = {1, 0, 0, 1};
+    colors.high = {1, 1, 1, 1};
+    colors.highFrom = 4;
+    colors.highTo = 6;
+    colors.detail = 0;
+    MeshData m = makeTerrainMesh(field, Vec3(6, 5, 1), colors);
+    // Only the snow is blue at all.
+    auto white = [&](int i) { return m.vertices[static_cast<std::size_t>(i)].color[2]; };
+    EXPECT_EQ(white(0), 0) << "flat ground below the line keeps its grass";
+    EXPECT_EQ(white(6), 255) << "flat ground above the band is all snow";
+    EXPECT_GT(white(3), 0) << "flat ground in the band has some";
+    EXPECT_LT(white(2), white(3)) << "the cliff's edge at the same height holds less";
+}
+
+TEST(TerrainMesh, patches_of_the_second_ground_cover_about_the_share_asked) {
+    HeightField field;
+    field.samplesX = field.samplesZ = 121;
+    field.heights.assign(121u * 121u, 0.0f);
+    TerrainColors colors;
+    colors.flat = {0, 1, 0, 1};
+    colors.patch = {1, 0, 0, 1};
+    colors.detail = 0;
+    for (float share : {0.0f, 0.3f, 0.6f}) {
+        colors.patchAmount = share;
+        MeshData m = makeTerrainMesh(field, Vec3(600, 1, 600), colors);
+        int patched = 0;
+        for (const Vertex& v : m.vertices) patched += v.color[0] > v.color[1];
+        EXPECT_NEAR(static_cast<float>(patched) / static_cast<float>(m.vertices.size()), share, 0.12f) << share;
+    }
 }
 
 TEST(TerrainMesh, a_fine_field_is_drawn_from_every_nth_sample) {

@@ -107,7 +107,7 @@ TEST_P(Faults, name_the_object_component_and_field_and_leave_the_scene_in_play) 
     journal().clear();
     std::string error = load(GetParam().scene);
     EXPECT_THAT(error, HasSubstr(std::string(".json: ") + GetParam().message));
-    EXPECT_EQ(scenes().lastError(), error);
+    EXPECT_EQ(scenes().lastFailure().message(), error);
     // Nothing of the faulty scene: no object, no Awake, and the kennel goes on.
     EXPECT_EQ(engine().world.activeScene()->name(), "Kennel");
     EXPECT_THAT(paths(), ElementsAre("Kennel", "Crate", "Crate/Lid"));
@@ -202,7 +202,7 @@ TEST_F(Loading, an_error_in_a_template_names_the_template_file) {
 
 TEST_F(Loading, a_template_named_only_in_a_field_is_checked_once_and_can_be_copied) {
     loadOrFail("Meadow");
-    const Template& crate = engine().assets.load<Template>("templates/Crate.json");
+    const Template& crate = assets().load<Template>("templates/Crate.json");
     EXPECT_TRUE(crate.validated);
     // Checking builds a copy, but nothing of it goes live.
     EXPECT_THAT(journalOf("Awake Crate"), IsEmpty());
@@ -261,12 +261,12 @@ TEST_F(Loading, a_failed_background_load_reports_and_keeps_the_scene) {
     frames(1);
     EXPECT_TRUE(op->isDone);
     EXPECT_TRUE(op->failed);
-    EXPECT_THAT(scenes().lastError(), StartsWith("scenes/Malformed.json:5:10: syntax error"));
+    EXPECT_THAT(scenes().lastFailure().message(), StartsWith("scenes/Malformed.json:5:10: syntax error"));
     EXPECT_EQ(engine().world.activeScene()->name(), "Kennel");
     EXPECT_THAT(engine().log.lines().back(), StartsWith("scene load failed: scenes/Malformed.json"));
     std::shared_ptr<const AsyncOperation> unknown = scenes().LoadSceneAsync("Atlantis");
     EXPECT_TRUE(unknown->failed);
-    EXPECT_THAT(scenes().lastError(), HasSubstr("unknown scene \"Atlantis\""));
+    EXPECT_THAT(scenes().lastFailure().message(), HasSubstr("unknown scene \"Atlantis\""));
 }
 
 TEST_F(Loading, a_newer_request_replaces_one_in_progress) {

@@ -9,9 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/Log.h"
 #include "engine/services/MainThreadExecutor.h"
-#include "engine/services/RecordingAdClient.h"
-#include "engine/services/RecordingAnalyticsClient.h"
+#include "engine/services/HouseAdClient.h"
+#include "support/TestSupport.h"
 
 namespace hound {
 
@@ -23,15 +24,25 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> callNames(const RecordingAdClient& client) {
+std::vector<std::string> callNames(const HouseAdClient& client) {
     std::vector<std::string> names;
     for (const CallRecord& record : client.calls()) names.push_back(record.call);
     return names;
 }
 
-// A client on a clock the test moves, and a list of what the game would have heard, in order.
+// A client on a clock the test moves, with a network that answers at once and consent given,
+// and a list of what the game would have heard, in order.
 class AdClientTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        client.network().latencySeconds = 0;
+        client.setConsentWhenUnasked(ConsentAnswer::Accepted);
+    }
+    // A frame later on the real clock.
+    void pumpAfter(double seconds) {
+        now += seconds;
+        client.pump();
+    }
     std::function<void()> note(std::string what) {
         return [this, what] { heard.push_back(what); };
     }
@@ -60,7 +71,8 @@ protected:
     }
 
     double now = 0;
-    RecordingAdClient client{[this] { return now; }};
+    bool online = true;
+    HouseAdClient client{[this] { return now; }, [this] { return online; }};
     std::vector<std::string> heard;
 };
 
@@ -74,17 +86,16 @@ TEST_F(AdClientTest, answers_come_at_the_next_pump_in_the_order_of_the_calls) {
     banner->load({});
     client.initialize([this](const InitializationStatus&) { heard.push_back("initialized"); });
     client.loadInterstitial("i", {}, [this](std::unique_ptr<InterstitialAd>, std::optional<AdError>) { heard.push_back("interstitial"); });
-    client.openAdInspector([this](const std::optional<AdError>&) { heard.push_back("inspector"); });
     client.loadAndShowConsentFormIfRequired([this](const std::optional<AdError>&) { heard.push_back("form"); });
     client.loadAppOpen("a", {}, [this](std::unique_ptr<AppOpenAd>, std::optional<AdError>) { heard.push_back("appOpen"); });
     EXPECT_THAT(heard, IsEmpty());
 
     client.pump();
-    EXPECT_THAT(heard, ElementsAre("rewarded", "consent", "banner", "initialized", "interstitial", "inspector",
-                                   "form", "appOpen"));
+    EXPECT_THAT(heard, ElementsAre("rewarded", "consent", "banner", "initialized", "interstitial", "form",
+                                   "appOpen"));
 
     client.pump();
-    EXPECT_EQ(heard.size(), 8u) << "each answer comes once";
+    EXPECT_EQ(heard.size(), 7u) << "each answer comes once";
 }
 
 TEST_F(AdClientTest, what_an_answer_asks_for_is_answered_at_the_pump_after) {
@@ -168,24 +179,28 @@ TEST_F(AdClientTest, default_flow_from_consent_to_a_watched_rewarded_ad) {
         });
     });
 
-    for (int frame = 0; frame < 5; ++frame) {
-        now += 1.0 / 60;
-        client.pump();
-    }
+    for (int frame = 0; frame < 6; ++frame) pumpAfter(1.0 / 60);
     ASSERT_TRUE(initialized);
     ASSERT_NE(interstitial, nullptr);
     ASSERT_NE(rewarded, nullptr);
     EXPECT_TRUE(interstitial->canShow());
     ASSERT_TRUE(rewarded->canShow());
     EXPECT_THAT(heard, ElementsAre("banner loaded"));
+    EXPECT_THAT(client.shownBanners(), IsEmpty()) << "it loaded hidden";
 
     rewarded->show([this](const Reward& reward) { heard.push_back("reward " + std::to_string(reward.amount)); });
-    client.pump();
-    EXPECT_THAT(heard, ElementsAre("banner loaded", "rewarded opened", "rewarded impression"));
-    client.pump();
-    EXPECT_THAT(heard, ElementsAre("banner loaded", "rewarded opened", "rewarded impression",
-                                   "reward " + std::to_string(1.0), "rewarded closed"));
+    pumpAfter(1.0 / 60);
+    EXPECT_THAT(heard, ElementsAre("banner loaded", "rewarded opened", "rewarded impression", "rewarded paid 0 USD"));
+    ASSERT_TRUE(client.shownFullScreen());
+    EXPECT_EQ(client.shownFullScreen()->format, AdFormat::Rewarded);
+    pumpAfter(kRewardedWatchSeconds);
+    EXPECT_THAT(heard, ElementsAre("banner loaded", "rewarded opened", "rewarded impression", "rewarded paid 0 USD",
+                                   "reward " + std::to_string(1.0)));
+    EXPECT_TRUE(client.closeFullScreen());
+    pumpAfter(1.0 / 60);
+    EXPECT_EQ(heard.back(), "rewarded closed");
     EXPECT_FALSE(rewarded->canShow());
+    EXPECT_FALSE(client.shownFullScreen());
 
     EXPECT_THAT(callNames(client),
                 ElementsAre("consent.update", "consent.form", "consent.canRequestAds", "initialize", "banner.create",
@@ -214,144 +229,215 @@ TEST_F(AdClientTest, records_carry_the_real_clock_and_what_they_are_about) {
     EXPECT_EQ(calls[3].detail, "ca-app-pub-1/3");
 }
 
-// --- Settings that make the network say no ---
+// --- What the network answers ---
 
 enum class Format { Banner, Interstitial, Rewarded, AppOpen };
 
 struct LoadOutcome {
+    bool answered = false;
     bool gotAd = false;
     std::optional<AdError> error;
 };
 
-// Loads one ad of `format` and pumps once; a banner's loaded event counts as getting the ad.
-LoadOutcome loadOne(RecordingAdClient& client, Format format, std::string_view adUnitId,
-                    std::unique_ptr<BannerView>& bannerKeeper) {
-    LoadOutcome outcome;
+// Loads one ad of `format`; a banner's loaded event counts as getting the ad.
+void loadOne(HouseAdClient& client, Format format, std::string_view adUnitId, LoadOutcome& outcome,
+             std::unique_ptr<BannerView>& bannerKeeper) {
     auto keep = [&outcome](auto ad, std::optional<AdError> error) {
+        outcome.answered = true;
         outcome.gotAd = ad != nullptr;
         outcome.error = std::move(error);
     };
     switch (format) {
         case Format::Banner:
             bannerKeeper = client.createBanner(adUnitId, kBannerAdSize, AdPosition::Top);
-            bannerKeeper->events.loaded = [&outcome] { outcome.gotAd = true; };
-            bannerKeeper->events.failedToLoad = [&outcome](const AdError& error) { outcome.error = error; };
+            bannerKeeper->events.loaded = [&outcome] { outcome.answered = outcome.gotAd = true; };
+            bannerKeeper->events.failedToLoad = [&outcome](const AdError& error) {
+                outcome.answered = true;
+                outcome.error = error;
+            };
             bannerKeeper->load({});
             break;
         case Format::Interstitial: client.loadInterstitial(adUnitId, {}, keep); break;
         case Format::Rewarded: client.loadRewarded(adUnitId, {}, keep); break;
         case Format::AppOpen: client.loadAppOpen(adUnitId, {}, keep); break;
     }
-    client.pump();
-    return outcome;
 }
 
-TEST(RecordingAdClientLoads, settings_decide_each_load_and_its_error_message) {
-    const AdError noFill{3, "No fill."};
+TEST(HouseAdNetwork, a_load_fills_fails_or_finds_no_ad_as_the_network_and_the_player_say) {
     struct Case {
         const char* name;
-        std::function<void(RecordingAdClientSettings&)> set;
+        HouseAdAnswer answer;
+        bool online;
+        ConsentAnswer consent;
         std::string adUnitId;
         bool gotAd;
         std::optional<AdError> error;
-        bool bannerGotAd;  // a banner has no "no ad" answer
+        bool bannerGotAd;  // a banner has no "no ad" answer: no fill fails its load
     };
+    const auto accepted = ConsentAnswer::Accepted;
     const std::vector<Case> cases = {
-        {"defaults", [](RecordingAdClientSettings&) {}, "unit", true, std::nullopt, true},
-        {"load error", [&](RecordingAdClientSettings& s) { s.loadError = noFill; }, "unit", false, noFill, false},
-        {"offline", [](RecordingAdClientSettings& s) { s.online = false; }, "unit", false, kOfflineAdError, false},
-        {"empty ad unit id", [](RecordingAdClientSettings&) {}, "", false, kEmptyAdUnitError, false},
-        {"empty id beats offline", [](RecordingAdClientSettings& s) { s.online = false; }, "", false,
-         kEmptyAdUnitError, false},
-        {"no ad", [](RecordingAdClientSettings& s) { s.loadsReturnNoAd = true; }, "unit", false, std::nullopt, true},
+        {"fill", HouseAdAnswer::Fill, true, accepted, "unit", true, std::nullopt, true},
+        {"error", HouseAdAnswer::Error, true, accepted, "unit", false, kNetworkAdError, false},
+        {"no fill", HouseAdAnswer::NoFill, true, accepted, "unit", false, std::nullopt, false},
+        {"offline", HouseAdAnswer::Fill, false, accepted, "unit", false, kOfflineAdError, false},
+        {"consent declined", HouseAdAnswer::Fill, true, ConsentAnswer::Declined, "unit", false,
+         kConsentDeclinedError, false},
+        {"empty ad unit id", HouseAdAnswer::Fill, true, accepted, "", false, kEmptyAdUnitError, false},
+        {"empty id beats offline", HouseAdAnswer::Fill, false, accepted, "", false, kEmptyAdUnitError, false},
     };
     for (const Case& c : cases) {
         for (Format format : {Format::Banner, Format::Interstitial, Format::Rewarded, Format::AppOpen}) {
             SCOPED_TRACE(std::string(c.name) + ", format " + std::to_string(static_cast<int>(format)));
-            RecordingAdClient client([] { return 0.0; });
-            c.set(client.settings());
+            double now = 0;
+            HouseAdClient client([&] { return now; }, [&] { return c.online; });
+            client.setStoredConsent(c.consent);
+            client.network().answer = c.answer;
+            client.network().latencySeconds = 0.5;
+            LoadOutcome outcome;
             std::unique_ptr<BannerView> banner;
-            const LoadOutcome outcome = loadOne(client, format, c.adUnitId, banner);
+            loadOne(client, format, c.adUnitId, outcome, banner);
+            now = 0.49;
+            client.pump();
+            EXPECT_FALSE(outcome.answered) << "the answer waits for the network's latency";
+            now = 0.5;
+            client.pump();
+            EXPECT_TRUE(outcome.answered);
             const bool expectAd = format == Format::Banner ? c.bannerGotAd : c.gotAd;
             EXPECT_EQ(outcome.gotAd, expectAd);
-            EXPECT_EQ(outcome.error, expectAd ? std::nullopt : c.error);
+            const std::optional<AdError> bannerError =
+                c.answer == HouseAdAnswer::NoFill && c.online ? std::optional(kNetworkAdError) : c.error;
+            EXPECT_EQ(outcome.error, expectAd ? std::nullopt : format == Format::Banner ? bannerError : c.error);
         }
     }
 }
 
-TEST(RecordingAdClientLoads, a_load_keeps_the_answer_of_the_moment_it_was_asked) {
-    RecordingAdClient client([] { return 0.0; });
-    std::optional<AdError> first, second;
-    bool firstGotAd = false;
-    client.loadRewarded("unit", {}, [&](std::unique_ptr<RewardedAd> ad, std::optional<AdError> error) {
-        firstGotAd = ad != nullptr;
-        first = error;
-    });
-    client.settings().online = false;
-    client.loadRewarded("unit", {}, [&](std::unique_ptr<RewardedAd>, std::optional<AdError> error) { second = error; });
+TEST(HouseAdNetwork, a_load_keeps_the_answer_of_the_moment_it_was_asked) {
+    double now = 0;
+    bool online = true;
+    HouseAdClient client([&] { return now; }, [&] { return online; });
+    client.setConsentWhenUnasked(ConsentAnswer::Accepted);
+    std::vector<std::string> answers;
+    auto note = [&](std::string what) {
+        return [&answers, what](std::unique_ptr<RewardedAd> ad, std::optional<AdError> error) {
+            answers.push_back(what + (ad ? " ad" : error ? " " + error->message : " no fill"));
+        };
+    };
+    client.network().latencySeconds = 1;
+    client.loadRewarded("unit", {}, note("first"));
+    online = false;
+    client.network().latencySeconds = 0.25;
+    client.loadRewarded("unit", {}, note("second"));
+    online = true;
+    client.network().answer = HouseAdAnswer::NoFill;
+    client.loadRewarded("unit", {}, note("third"));
+    now = 1;
     client.pump();
-    EXPECT_TRUE(firstGotAd);
-    EXPECT_FALSE(first);
-    EXPECT_EQ(second, kOfflineAdError);
+    // Due times first (0.25, 0.25, 1), then the order of the calls.
+    EXPECT_THAT(answers, ElementsAre("second " + kOfflineAdError.message, "third no fill", "first ad"));
 }
 
-TEST(RecordingAdClientConsent, settings_decide_the_consent_answers) {
-    const AdError refused{7, "Consent service refused."};
-    struct Case {
-        const char* name;
-        std::function<void(RecordingAdClientSettings&)> set;
-        std::optional<AdError> updateError;
-        std::optional<AdError> formError;
-        bool canRequestAds;
-        bool initializedReady;
-    };
-    const std::vector<Case> cases = {
-        {"defaults", [](RecordingAdClientSettings&) {}, std::nullopt, std::nullopt, true, true},
-        {"update error", [&](RecordingAdClientSettings& s) { s.consentUpdateError = refused; }, refused,
-         std::nullopt, true, true},
-        {"form error", [&](RecordingAdClientSettings& s) { s.consentFormError = refused; }, std::nullopt, refused,
-         true, true},
-        {"ads not allowed", [](RecordingAdClientSettings& s) { s.canRequestAds = false; }, std::nullopt,
-         std::nullopt, false, true},
-        {"offline", [](RecordingAdClientSettings& s) { s.online = false; }, kOfflineAdError, std::nullopt, true,
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingAdClient client([] { return 0.0; });
-        c.set(client.settings());
-        std::optional<AdError> updateError{AdError{-1, "not answered"}};
-        std::optional<AdError> formError{AdError{-1, "not answered"}};
-        std::optional<bool> ready;
-        client.updateConsentInfo({}, [&](const std::optional<AdError>& error) { updateError = error; });
-        client.loadAndShowConsentFormIfRequired([&](const std::optional<AdError>& error) { formError = error; });
-        client.initialize([&](const InitializationStatus& status) { ready = status.ready; });
-        client.pump();
-        EXPECT_EQ(updateError, c.updateError);
-        EXPECT_EQ(formError, c.formError);
-        EXPECT_EQ(client.canRequestAds(), c.canRequestAds);
-        EXPECT_EQ(ready, c.initializedReady);
-    }
+TEST(HouseAdNetwork, the_inventory_is_served_in_turn_and_an_unreadable_picture_fails_the_load) {
+    test::TempDir dir;
+    const std::string png("\x89PNG\r\n\x1a\n", 8);
+    const auto file = [&](const std::string& name, const std::string& bytes) { return dir.write(name, bytes); };
+    double now = 0;
+    HouseAdClient client([&] { return now; }, [] { return true; });
+    client.setConsentWhenUnasked(ConsentAnswer::Accepted);
+    client.network().latencySeconds = 0;
+    client.setInventory({{"dog A", file("a1.png", png), file("a2.png", png)},
+                         {"level B", file("b1.png", png), file("b2.png", png)},
+                         {"broken", file("c1.png", png), file("c2.png", "not a picture")}});
+    std::vector<std::unique_ptr<InterstitialAd>> ads;
+    std::vector<std::string> errors;
+    for (int i = 0; i < 4; ++i)
+        client.loadInterstitial("unit", {}, [&](std::unique_ptr<InterstitialAd> ad, std::optional<AdError> error) {
+            if (ad) ads.push_back(std::move(ad));
+            if (error) errors.push_back(error->message);
+        });
+    client.pump();
+    EXPECT_THAT(errors, ElementsAre(kCreativeUnreadableError.message + " (broken)"));
+    std::vector<int> served;
+    for (const LoadedAd& loaded : client.loadedAds()) served.push_back(loaded.creative);
+    EXPECT_THAT(served, ElementsAre(0, 1, 0));
 }
 
-TEST(RecordingAdClientInspector, the_inspector_reports_its_error_or_none) {
-    for (const std::optional<AdError>& setting : {std::optional<AdError>{}, std::optional<AdError>{AdError{5, "Inspector unavailable."}}}) {
-        RecordingAdClient client([] { return 0.0; });
-        client.settings().adInspectorError = setting;
-        std::optional<std::optional<AdError>> answer;
-        client.openAdInspector([&](const std::optional<AdError>& error) { answer = error; });
+// --- Consent ---
+
+TEST(HouseAdConsent, the_form_is_asked_once_and_the_answer_kept_beside_the_progress) {
+    test::TempDir dir;
+    Log log;
+    std::vector<std::string> heard;
+    {
+        HouseAdClient client([] { return 0.0; }, [] { return true; });
+        ASSERT_TRUE(client.openConsentStore(dir.path(), log).ok());
+        EXPECT_FALSE(client.storedConsent());
+        client.loadAndShowConsentFormIfRequired([&](const std::optional<AdError>& error) {
+            heard.push_back(error ? error->message : "answered");
+        });
+        EXPECT_TRUE(client.consentFormShowing());
+        EXPECT_FALSE(client.canRequestAds()) << "no ads before the player agrees";
         client.pump();
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(*answer, setting);
+        EXPECT_THAT(heard, IsEmpty()) << "the form waits for the player";
+        client.answerConsent(ConsentAnswer::Declined);
+        EXPECT_FALSE(client.consentFormShowing());
+        client.pump();
+        EXPECT_THAT(heard, ElementsAre("answered"));
+        EXPECT_FALSE(client.canRequestAds());
     }
-    RecordingAdClient client([] { return 0.0; });
-    client.openAdInspector({});
-    EXPECT_THAT(callNames(client), ElementsAre("adInspector.open"));
+    HouseAdClient next([] { return 0.0; }, [] { return true; });
+    ASSERT_TRUE(next.openConsentStore(dir.path(), log).ok());
+    EXPECT_EQ(next.storedConsent(), ConsentAnswer::Declined);
+    next.loadAndShowConsentFormIfRequired([&](const std::optional<AdError>&) { heard.push_back("asked again"); });
+    EXPECT_FALSE(next.consentFormShowing()) << "answered once, never asked again";
+    next.pump();
+    EXPECT_THAT(heard, ElementsAre("answered", "asked again"));
+
+    // The privacy entry shows the form again; the new answer replaces the old one.
+    next.showPrivacyOptionsForm([&](const std::optional<AdError>&) { heard.push_back("privacy"); });
+    EXPECT_TRUE(next.consentFormShowing());
+    next.answerConsent(ConsentAnswer::Accepted);
+    next.pump();
+    EXPECT_THAT(heard, ElementsAre("answered", "asked again", "privacy"));
+    EXPECT_TRUE(next.canRequestAds());
+    EXPECT_THAT(log.lines(), IsEmpty());
+}
+
+TEST(HouseAdConsent, a_damaged_consent_file_is_set_aside_and_the_form_asked_again) {
+    test::TempDir dir;
+    dir.write(std::string(ConsentStore::fileName), "this is no database, only text long enough to be read");
+    Log log;
+    HouseAdClient client([] { return 0.0; }, [] { return true; });
+    ASSERT_TRUE(client.openConsentStore(dir.path(), log).ok());
+    EXPECT_FALSE(client.storedConsent());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_THAT(log.lines()[0], ::testing::HasSubstr("damaged"));
+    client.setStoredConsent(ConsentAnswer::Accepted);
+    HouseAdClient next([] { return 0.0; }, [] { return true; });
+    ASSERT_TRUE(next.openConsentStore(dir.path(), log).ok());
+    EXPECT_EQ(next.storedConsent(), ConsentAnswer::Accepted);
+}
+
+TEST_F(AdClientTest, the_inspector_lists_the_ads_ready_and_reports_when_it_closes) {
+    auto banner = client.createBanner("b", kBannerAdSize, AdPosition::Top);
+    banner->load({});
+    auto rewarded = loadedRewarded();
+    std::optional<std::optional<AdError>> answer;
+    client.openAdInspector([&](const std::optional<AdError>& error) { answer = error; });
+    EXPECT_TRUE(client.inspectorOpen());
+    std::vector<std::string> listed;
+    for (const LoadedAd& ad : client.loadedAds()) listed.push_back(std::string(toString(ad.format)) + " " + ad.adUnitId);
+    EXPECT_THAT(listed, ElementsAre("banner b", "rewarded rewarded-unit"));
+    client.pump();
+    EXPECT_FALSE(answer);
+    client.closeInspector();
+    client.pump();
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer);
 }
 
 // --- Showing full-screen ads ---
 
-TEST_F(AdClientTest, interstitial_and_app_open_ads_open_then_close_at_the_pump_after) {
+TEST_F(AdClientTest, a_full_screen_ad_stays_until_the_player_closes_it_and_one_shows_at_a_time) {
     std::unique_ptr<InterstitialAd> interstitial;
     std::unique_ptr<AppOpenAd> appOpen;
     client.loadInterstitial("i", {}, [&](std::unique_ptr<InterstitialAd> ad, std::optional<AdError>) { interstitial = std::move(ad); });
@@ -365,27 +451,35 @@ TEST_F(AdClientTest, interstitial_and_app_open_ads_open_then_close_at_the_pump_a
     interstitial->show();
     appOpen->show();
     EXPECT_THAT(heard, IsEmpty());
-    client.pump();
-    EXPECT_THAT(heard, ElementsAre("interstitial opened", "interstitial impression", "appOpen opened", "appOpen impression"));
-    client.pump();
-    EXPECT_THAT(heard, ElementsAre("interstitial opened", "interstitial impression", "appOpen opened", "appOpen impression",
-                                   "interstitial closed", "appOpen closed"));
+    pumpAfter(60);
+    EXPECT_THAT(heard, ElementsAre("interstitial opened", "interstitial impression", "interstitial paid 0 USD",
+                                   "appOpen failed to show: " + kAnotherAdShowingError.message));
+    EXPECT_TRUE(client.closeFullScreen());
+    EXPECT_FALSE(client.closeFullScreen()) << "nothing shows any more";
+    pumpAfter(1.0 / 60);
+    EXPECT_EQ(heard.back(), "interstitial closed");
+    EXPECT_FALSE(appOpen->canShow()) << "a failed show spends the ad";
 }
 
-TEST_F(AdClientTest, the_reward_amount_type_and_paid_value_come_from_the_settings) {
-    client.settings().rewardAmount = 2.5;
-    client.settings().rewardType = "bones";
-    client.settings().paidValue = AdValue{1200, "EUR"};
-    auto ad = loadedRewarded();
-    ad->events = noteAll("rewarded");
-    std::optional<Reward> granted;
-    ad->show([&](const Reward& reward) { granted = reward; });
-    client.pump();
-    client.pump();
-    ASSERT_TRUE(granted);
-    EXPECT_EQ(granted->amount, 2.5);
-    EXPECT_EQ(granted->type, "bones");
-    EXPECT_THAT(heard, ElementsAre("rewarded opened", "rewarded impression", "rewarded paid 1200 EUR", "rewarded closed"));
+TEST_F(AdClientTest, a_rewarded_video_grants_after_five_real_seconds_once_and_not_if_closed_before) {
+    struct Case {
+        double closeAfter;
+        int rewards;
+    };
+    for (Case c : {Case{4.99, 0}, Case{5.0, 1}, Case{30, 1}}) {
+        SCOPED_TRACE(c.closeAfter);
+        auto ad = loadedRewarded();
+        int rewards = 0;
+        ad->show([&](const Reward&) { ++rewards; });
+        const double shownAt = now;
+        // Frames of 1/60 s up to the close, as the game's pump sees them.
+        while (now + 1.0 / 60 <= shownAt + c.closeAfter + 1e-9) pumpAfter(1.0 / 60);
+        now = shownAt + c.closeAfter;
+        client.pump();
+        client.closeFullScreen();
+        for (int i = 0; i < 600; ++i) pumpAfter(1.0 / 60);
+        EXPECT_EQ(rewards, c.rewards);
+    }
 }
 
 TEST_F(AdClientTest, an_ad_shows_once_and_a_second_show_fails) {
@@ -395,24 +489,12 @@ TEST_F(AdClientTest, an_ad_shows_once_and_a_second_show_fails) {
     ad->show([&](const Reward&) { ++rewards; });
     ad->show([&](const Reward&) { ++rewards; });
     EXPECT_FALSE(ad->canShow());
-    client.pump();
-    client.pump();
+    pumpAfter(kRewardedWatchSeconds);
+    client.closeFullScreen();
+    pumpAfter(1);
     EXPECT_EQ(rewards, 1);
-    EXPECT_THAT(heard, ElementsAre("rewarded opened", "rewarded impression",
+    EXPECT_THAT(heard, ElementsAre("rewarded opened", "rewarded impression", "rewarded paid 0 USD",
                                    "rewarded failed to show: " + kAdAlreadyShownError.message, "rewarded closed"));
-}
-
-TEST_F(AdClientTest, a_show_error_fails_the_show_and_grants_nothing) {
-    client.settings().showError = AdError{9, "Activity gone."};
-    auto ad = loadedRewarded();
-    ad->events = noteAll("rewarded");
-    bool rewarded = false;
-    ad->show([&](const Reward&) { rewarded = true; });
-    client.pump();
-    client.pump();
-    EXPECT_FALSE(rewarded);
-    EXPECT_FALSE(ad->canShow());
-    EXPECT_THAT(heard, ElementsAre("rewarded failed to show: Activity gone."));
 }
 
 // --- Destroying a client object is not the same as dropping its handle ---
@@ -432,21 +514,42 @@ TEST_F(AdClientTest, a_destroyed_banner_keeps_its_handle_and_hears_nothing_more)
     banner->show();
     client.pump();
     EXPECT_THAT(heard, IsEmpty());
+    EXPECT_THAT(client.shownBanners(), IsEmpty());
     EXPECT_THAT(callNames(client), ElementsAre("banner.create", "banner.load", "banner.destroy", "banner.load", "banner.show"));
 }
 
-TEST_F(AdClientTest, destroying_a_shown_ad_stops_its_events) {
+TEST_F(AdClientTest, a_banner_is_on_screen_once_loaded_and_shown_and_counts_one_impression) {
+    auto banner = client.createBanner("b", kMediumRectangleAdSize, AdPosition::BottomRight);
+    banner->events.impression = note("impression");
+    banner->events.click = note("click");
+    banner->load({});
+    banner->hide();
+    client.pump();
+    EXPECT_THAT(client.shownBanners(), IsEmpty());
+    banner->show();
+    client.clickBanner(kMediumRectangleAdSize);
+    banner->hide();
+    banner->show();
+    client.pump();
+    ASSERT_EQ(client.shownBanners().size(), 1u);
+    EXPECT_EQ(client.shownBanners()[0].size, kMediumRectangleAdSize);
+    EXPECT_EQ(client.shownBanners()[0].position, AdPosition::BottomRight);
+    EXPECT_THAT(heard, ElementsAre("impression", "click"));
+}
+
+TEST_F(AdClientTest, destroying_a_shown_ad_stops_its_events_and_takes_it_off_the_screen) {
     auto ad = loadedRewarded();
     ad->events = noteAll("rewarded");
     bool rewarded = false;
     ad->show([&](const Reward&) { rewarded = true; });
     client.pump();
     ad->destroy();
-    client.pump();
+    EXPECT_FALSE(client.shownFullScreen());
+    pumpAfter(kRewardedWatchSeconds);
     EXPECT_TRUE(ad->destroyed());
     EXPECT_FALSE(ad->canShow());
     EXPECT_FALSE(rewarded);
-    EXPECT_THAT(heard, ElementsAre("rewarded opened", "rewarded impression"));
+    EXPECT_THAT(heard, ElementsAre("rewarded opened", "rewarded impression", "rewarded paid 0 USD"));
 }
 
 TEST_F(AdClientTest, dropping_a_handle_destroys_nothing_and_stops_its_events) {
@@ -458,8 +561,8 @@ TEST_F(AdClientTest, dropping_a_handle_destroys_nothing_and_stops_its_events) {
     ad->show({});
     banner.reset();
     ad.reset();
-    client.pump();
-    client.pump();
+    EXPECT_FALSE(client.shownFullScreen());
+    pumpAfter(kRewardedWatchSeconds);
     EXPECT_THAT(heard, ElementsAre("banner loaded"));
     for (const std::string& name : callNames(client)) EXPECT_EQ(name.find(".destroy"), std::string::npos) << name;
 }
@@ -483,11 +586,13 @@ TEST_F(AdClientTest, a_handler_may_drop_its_own_ad) {
     EXPECT_THAT(heard, ElementsAre("appOpen opened"));
 }
 
-TEST(RecordingAdClientHandles, a_handle_that_outlives_its_client_does_nothing) {
+TEST(HouseAdHandles, a_handle_that_outlives_its_client_does_nothing) {
     std::unique_ptr<BannerView> banner;
     std::unique_ptr<InterstitialAd> interstitial;
     {
-        RecordingAdClient client([] { return 0.0; });
+        HouseAdClient client([] { return 0.0; }, [] { return true; });
+        client.setConsentWhenUnasked(ConsentAnswer::Accepted);
+        client.network().latencySeconds = 0;
         banner = client.createBanner("b", kBannerAdSize, AdPosition::Centre);
         client.loadInterstitial("i", {}, [&](std::unique_ptr<InterstitialAd> ad, std::optional<AdError>) { interstitial = std::move(ad); });
         client.pump();
@@ -557,34 +662,6 @@ TEST(MainThreadExecutor, other_threads_may_post_at_the_same_time) {
     for (int i = 0; i < kPerThread; ++i) expected[i] = i;
     EXPECT_EQ(fromA, expected);
     EXPECT_EQ(fromB, expected);
-}
-
-// --- Analytics ---
-
-TEST(RecordingAnalyticsClient, keeps_each_design_event_with_the_real_time_it_was_sent) {
-    double now = 0;
-    RecordingAnalyticsClient analytics([&now] { return now; });
-    analytics.initialize();
-    now = 0.5;
-    analytics.designEvent("GameLauched_MenuOnce");
-    now = 12.25;
-    analytics.designEvent("Level_Started_3");
-    analytics.initialize();
-
-    EXPECT_EQ(analytics.initializeCount(), 2);
-    ASSERT_EQ(analytics.events().size(), 2u);
-    EXPECT_EQ(analytics.events()[0].event, "GameLauched_MenuOnce");
-    EXPECT_EQ(analytics.events()[0].realTime, 0.5);
-    EXPECT_EQ(analytics.events()[1].event, "Level_Started_3");
-    EXPECT_EQ(analytics.events()[1].realTime, 12.25);
-}
-
-TEST(RecordingAnalyticsClient, events_sent_before_initialising_are_kept) {
-    RecordingAnalyticsClient analytics([] { return 4.0; });
-    analytics.designEvent("Level_Failed7");
-    EXPECT_EQ(analytics.initializeCount(), 0);
-    ASSERT_EQ(analytics.events().size(), 1u);
-    EXPECT_EQ(analytics.events()[0].event, "Level_Failed7");
 }
 
 }  // namespace

@@ -117,9 +117,9 @@ private:
 };
 
 SettingsStore openOrThrow(const fs::path& dir, Log& log) {
-    SettingsStore::OpenResult result = SettingsStore::open(dir, log);
-    if (!result) throw std::runtime_error("open failed: " + result.error);
-    return std::move(*result.store);
+    Result<SettingsStore> result = SettingsStore::open(dir, log);
+    if (!result) throw std::runtime_error("open failed: " + result.message());
+    return std::move(*result);
 }
 
 std::string readBytes(const fs::path& file) {
@@ -361,11 +361,11 @@ TEST(SettingsStoreFileDeathTest, a_saved_write_survives_the_process_being_killed
     EXPECT_EXIT(
         {
             Log log;
-            SettingsStore::OpenResult result = SettingsStore::open(dir.path(), log);
+            Result<SettingsStore> result = SettingsStore::open(dir.path(), log);
             if (!result) std::_Exit(2);
-            result.store->set("Coins", 777);
-            result.store->set("Dogs2", 1);
-            result.store->save();
+            result->set("Coins", 777);
+            result->set("Dogs2", 1);
+            result->save();
             std::raise(SIGKILL);
         },
         ::testing::KilledBySignal(SIGKILL), "");
@@ -393,9 +393,9 @@ TEST(SettingsStoreFile, a_directory_that_cannot_be_created_is_an_error_naming_it
     writeBytes(temp.path() / "blocker", "a file where a directory should be");
     const fs::path dir = temp.path() / "blocker" / "hound";
     Log log;
-    SettingsStore::OpenResult result = SettingsStore::open(dir, log);
+    Result<SettingsStore> result = SettingsStore::open(dir, log);
     EXPECT_FALSE(result);
-    EXPECT_THAT(result.error, HasSubstr(dir.string()));
+    EXPECT_THAT(result.message(), HasSubstr(dir.string()));
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -403,9 +403,9 @@ TEST(SettingsStoreFile, a_store_file_that_cannot_be_opened_is_an_error_and_is_no
     TempDir dir;
     fs::create_directory(dir.file());  // a directory in the file's place
     Log log;
-    SettingsStore::OpenResult result = SettingsStore::open(dir.path(), log);
+    Result<SettingsStore> result = SettingsStore::open(dir.path(), log);
     EXPECT_FALSE(result);
-    EXPECT_THAT(result.error, HasSubstr(dir.file().string()));
+    EXPECT_THAT(result.message(), HasSubstr(dir.file().string()));
     EXPECT_TRUE(fs::is_directory(dir.file()));
     EXPECT_TRUE(setAsideFiles(dir.path()).empty());
     EXPECT_TRUE(damageLines(log).empty());
@@ -419,10 +419,10 @@ TEST(SettingsStoreFile, a_store_locked_by_another_instance_is_an_error_and_is_no
     other.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT");  // holds the lock until closed
 
     Log log;
-    SettingsStore::OpenResult result = SettingsStore::open(dir.path(), log);
+    Result<SettingsStore> result = SettingsStore::open(dir.path(), log);
     EXPECT_FALSE(result);
-    EXPECT_THAT(result.error, HasSubstr(dir.file().string()));
-    EXPECT_THAT(result.error, HasSubstr("locked"));
+    EXPECT_THAT(result.message(), HasSubstr(dir.file().string()));
+    EXPECT_THAT(result.message(), HasSubstr("locked"));
     EXPECT_EQ(readBytes(dir.file()), original);
     EXPECT_TRUE(setAsideFiles(dir.path()).empty());
     EXPECT_TRUE(damageLines(log).empty());
@@ -489,9 +489,9 @@ TEST(SettingsStoreDamagedFile, is_set_aside_with_its_bytes_and_a_fresh_store_sta
 
         Log log;
         {
-            SettingsStore::OpenResult result = SettingsStore::open(dir.path(), log);
-            ASSERT_TRUE(result) << result.error;
-            SettingsStore& store = *result.store;
+            Result<SettingsStore> result = SettingsStore::open(dir.path(), log);
+            ASSERT_TRUE(result) << result.message();
+            SettingsStore& store = *result;
             EXPECT_TRUE(store.entries().empty()) << "fresh progress";
             store.set("Coins", 5);
             store.save();
@@ -521,12 +521,12 @@ TEST(SettingsStoreFile, a_file_of_a_newer_version_is_refused_and_left_where_and_
     const std::string original = readBytes(dir.file());
 
     Log log;
-    SettingsStore::OpenResult result = SettingsStore::open(dir.path(), log);
+    Result<SettingsStore> result = SettingsStore::open(dir.path(), log);
     EXPECT_FALSE(result);
-    EXPECT_EQ(result.kind, SettingsStore::OpenError::WrittenByNewer);
-    EXPECT_THAT(result.error, HasSubstr(dir.file().string()));
-    EXPECT_THAT(result.error, HasSubstr("newer version"));
-    EXPECT_THAT(result.error, HasSubstr("settings format 2"));
+    EXPECT_EQ(result.status().code(), StatusCode::Invalid);
+    EXPECT_THAT(result.message(), HasSubstr(dir.file().string()));
+    EXPECT_THAT(result.message(), HasSubstr("newer version"));
+    EXPECT_THAT(result.message(), HasSubstr("settings format 2"));
     EXPECT_EQ(readBytes(dir.file()), original) << "the newer game's progress is kept for it";
     EXPECT_TRUE(setAsideFiles(dir.path()).empty());
     EXPECT_TRUE(damageLines(log).empty());
@@ -640,9 +640,9 @@ TEST(DataDir, follows_xdg_data_home_then_home) {
 
 TEST(DataDir, with_no_home_at_all_opening_fails_with_a_message) {
     Log log;
-    SettingsStore::OpenResult result = SettingsStore::open(fs::path(), log);
+    Result<SettingsStore> result = SettingsStore::open(fs::path(), log);
     EXPECT_FALSE(result);
-    EXPECT_THAT(result.error, HasSubstr("no data directory"));
+    EXPECT_THAT(result.message(), HasSubstr("no data directory"));
 }
 
 }  // namespace

@@ -70,6 +70,54 @@ TEST(Clock, without_a_fixed_frame_time_the_given_deltas_add_up) {
     EXPECT_FLOAT_EQ(time.unscaledDeltaTime(), 0.5f);
 }
 
+TEST(Clock, frames_of_their_own_length_add_up_and_fixed_frames_count_on_from_the_last) {
+    Time time;
+    time.setFixedFrameTime(0.1);
+    time.beginFrame();  // 0.1
+    time.beginFrame();  // 0.2
+    // Measured frames, as the windowed game has them: a running sum, addition by addition.
+    const double measured[] = {0.016683, 0.0171239, 0.3, 0.0166667};
+    double sum = 0.2;
+    for (double d : measured) {
+        time.beginFrame(d);
+        sum += d;
+        EXPECT_EQ(time.realTime(), sum);
+        EXPECT_FLOAT_EQ(time.unscaledDeltaTime(), static_cast<float>(d));
+    }
+    for (int i = 1; i <= 3; ++i) {
+        time.beginFrame();
+        EXPECT_EQ(time.realTime(), sum + i * 0.1) << "a product from the last measured frame, not a sum";
+    }
+    EXPECT_EQ(time.frameCount(), 9u);
+    EXPECT_EQ(time.gameTime(), time.realTime());
+}
+
+TEST(Clock, a_replay_of_the_measured_lengths_comes_to_the_same_clocks_bit_for_bit) {
+    // The window's clock has no fixed frame time; the replay has one and is given
+    // each length. Slow motion on the way must not part them either.
+    Time window, replay;
+    replay.setFixedFrameTime(1.0 / 60);
+    double lengths[200];
+    for (int i = 0; i < 200; ++i) lengths[i] = 0.0123 + 0.0001 * (i % 17) + 1e-7 * i;
+    for (int i = 0; i < 200; ++i) {
+        if (i == 50) {
+            window.setTimeScale(0.8f);
+            replay.setTimeScale(0.8f);
+        }
+        window.beginFrame(lengths[i]);
+        replay.beginFrame(lengths[i]);
+        int a = 0, b = 0;
+        while (window.nextFixedStep()) ++a;
+        while (replay.nextFixedStep()) ++b;
+        window.endFixedSteps();
+        replay.endFixedSteps();
+        ASSERT_EQ(a, b) << i;
+    }
+    EXPECT_EQ(window.realTime(), replay.realTime());
+    EXPECT_EQ(window.gameTime(), replay.gameTime());
+    EXPECT_EQ(window.fixedStepCount(), replay.fixedStepCount());
+}
+
 int stepsThisFrame(Time& time) {
     int n = 0;
     while (time.nextFixedStep()) ++n;
@@ -105,6 +153,19 @@ TEST(FixedStep, a_long_frame_carries_its_steps_over_to_the_next_frames) {
     }
     EXPECT_EQ(steps, (std::vector<int>{8, 8, 8, 8, 5, 0}));
     EXPECT_EQ(time.fixedStepCount(), 37u);  // 0.75 s of game time
+}
+
+TEST(FixedStep, each_step_knows_how_many_of_its_frames_steps_are_left) {
+    Time time;
+    time.setFixedFrameTime(0.25);  // 12.5 steps a frame, 8 at most in one
+    std::vector<std::uint32_t> left;
+    for (int i = 0; i < 2; ++i) {
+        time.beginFrame();
+        left.push_back(time.fixedStepsLeft());  // outside the steps: none
+        while (time.nextFixedStep()) left.push_back(time.fixedStepsLeft());
+        time.endFixedSteps();
+    }
+    EXPECT_EQ(left, (std::vector<std::uint32_t>{0, 8, 7, 6, 5, 4, 3, 2, 1, 0, 8, 7, 6, 5, 4, 3, 2, 1}));
 }
 
 TEST(FixedStep, inside_a_step_time_reads_the_steps_clock) {

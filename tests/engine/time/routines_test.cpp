@@ -166,7 +166,7 @@ TEST_F(Routines, stopping_and_restarting_every_frame_keeps_one_routine) {
         frames(1);
     }
     EXPECT_EQ(engine().routines.runningCount(), 1u);
-    EXPECT_EQ(dog().routineCount, 1);
+    EXPECT_EQ(dog().routineCount(), 1);
 }
 
 TEST_F(Routines, stop_by_id_or_all_of_a_behaviour) {
@@ -190,7 +190,7 @@ TEST_F(Routines, deactivating_the_object_stops_its_routines_for_good) {
     object("Dog").SetActive(true);
     frames(3);
     EXPECT_THAT(journalOf("A"), ElementsAre("A 1", "A 2"));
-    EXPECT_EQ(dog().routineCount, 0);
+    EXPECT_EQ(dog().routineCount(), 0);
 }
 
 TEST_F(Routines, a_routine_that_deactivates_its_own_object_ends_at_that_step) {

@@ -1,0 +1,262 @@
+// The per-step sync: what the game changed goes into Bullet, Bullet steps once, and
+// the outcome goes back to the fields and transforms.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace hound::physics {
+
+namespace {
+bool joinedBefore(const ColliderRecord* a, const ColliderRecord* b) { return a->joined < b->joined; }
+}  // namespace
+
+// The colliders the game moved, in the order they joined: each is rebuilt when its
+// scale changed, a part of a body when it moved within the body or left it, a
+// static one when it came under a body; else a static one is placed anew.
+void PhysicsWorld::settleMoves() {
+    std::sort(movedColliders_.begin(), movedColliders_.end(), joinedBefore);
+    for (ColliderRecord* c : movedColliders_) settleMove(*c);
+    movedColliders_.clear();
+}
+
+void PhysicsWorld::settleMove(ColliderRecord& c) {
+    c.moved = false;
+    if (c.dirty) return;
+    Collider& comp = *c.component;
+    Transform& t = comp.transform();
+    bool ownsTransform = !c.body || &c.body->component->transform() != &t;
+    bool changed = t.lossyScale() != c.builtScale;
+    if (!changed && c.body && !c.object && ownsTransform) {
+        // A part on a child object: has it moved within the body, or left it?
+        btTransform local = btTransform(bt(c.body->component->transform().rotation()),
+                                        bt(c.body->component->transform().position()))
+                                .inverse() *
+                            shapeWorldPose(c);
+        changed = (local.getOrigin() - c.local.getOrigin()).length2() > 1e-12f ||
+                  std::fabs(std::fabs(local.getRotation().dot(c.local.getRotation())) - 1) > 1e-6f ||
+                  !t.IsChildOf(c.body->component->transform());
+    }
+    if (!changed && !c.body && ownsTransform) changed = bodyFor(comp) != nullptr;
+    if (changed) {
+        markDirty(c);
+    } else if (c.object && !c.body) {
+        c.object->setWorldTransform(shapeWorldPose(c));
+        c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+        world_->updateSingleAabb(c.object.get());
+        rays_.moved(c.tag);
+    }
+}
+
+void PhysicsWorld::syncBodiesIn(float dt, std::uint32_t stepsLeft) {
+    drivenThisStep_ = 0;
+    for (auto& rec : bodies_) {
+        BodyRecord& b = *rec;
+        takeSettings(b);
+        Vec3 targetVelocity = takeMove(b, dt, stepsLeft);
+        takePushes(b, targetVelocity, dt);
+    }
+    movedBodies_.clear();
+    // Triggers that ride on bodies follow their transforms.
+    for (ColliderRecord* c : riders_) {
+        c->object->setWorldTransform(shapeWorldPose(*c));
+        c->object->setInterpolationWorldTransform(c->object->getWorldTransform());
+        world_->updateSingleAabb(c->object.get());
+    }
+}
+
+// Settings the game changed since the last step.
+void PhysicsWorld::takeSettings(BodyRecord& b) {
+    if (!b.configChanged) return;
+    b.configChanged = false;
+    if (!settingsDiffer(b)) return;
+    Rigidbody& rb = *b.component;
+    bool motionChanged = b.applied.kinematic != rb.isKinematic() || b.applied.layer != rb.gameObject().layer();
+    // A body let go keeps the velocity its last kinematic move gave it.
+    removeFromWorld(b);
+    configureBody(b);
+    addToWorld(b);
+    if (motionChanged)
+        for (ColliderRecord* c : riders_)
+            if (c->body == &b) c->tag.motion = b.tag.motion;
+}
+
+// Where the game put it: a move for the step, or its transform placed elsewhere.
+// Returns a kinematic body's velocity for the move (m/s).
+Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
+    Rigidbody& rb = *b.component;
+    btRigidBody& body = *b.body;
+    Transform& t = rb.transform();
+    const BodyRecord::Applied& a = b.applied;
+    b.movedByTarget = false;
+    b.driven = false;
+    Vec3 targetVelocity(0);
+    Rigidbody::Pending& p = rb.pending_;
+    if (p.position || p.rotation) {
+        Vec3 to = t.position();
+        if (p.position) {
+            // This step's share of the move: the rest of the way over the steps left for it.
+            if (p.stepsToPosition == 0) p.stepsToPosition = p.movedInStep ? 1 : std::max(stepsLeft, 1u);
+            to += (*p.position - to) / static_cast<float>(p.stepsToPosition);
+        }
+        Quat q = p.rotation ? glm::normalize(*p.rotation) : t.rotation();
+        if (a.kinematic) {
+            btTransform frame(bt(q), bt(to + q * b.centerOfMass));
+            // Bullet derives the kinematic velocity from the last and the new pose.
+            targetVelocity = (vec(frame.getOrigin()) - vec(body.getWorldTransform().getOrigin())) / dt;
+            body.setWorldTransform(frame);
+            b.movedByTarget = true;
+        } else {
+            // Turned at once; driven to its new place by the step itself (below), so
+            // that what is in its way stops it instead of being entered.
+            btTransform frame(bt(q), bt(t.position() + q * b.centerOfMass));
+            body.setWorldTransform(frame);
+            body.setInterpolationWorldTransform(frame);
+            body.activate(true);
+            b.driven = p.position.has_value();
+            b.drive = to - t.position();
+            if (b.driven) ++drivenThisStep_;
+        }
+        if (p.position && --p.stepsToPosition == 0) p.position.reset();
+        p.rotation.reset();
+    } else if (b.moved) {
+        btTransform frame = bodyFrame(b);
+        body.setWorldTransform(frame);
+        body.setInterpolationWorldTransform(frame);
+        if (!a.kinematic) body.activate(true);
+    }
+    b.moved = false;
+    return targetVelocity;
+}
+
+// Velocities the game wrote, and the pushes it asked for, then none pending.
+void PhysicsWorld::takePushes(BodyRecord& b, Vec3 targetVelocity, float dt) {
+    Rigidbody& rb = *b.component;
+    btRigidBody& body = *b.body;
+    const BodyRecord::Applied& a = b.applied;
+    Rigidbody::Pending& p = rb.pending_;
+    if (a.kinematic) {
+        b.stepVelocity = targetVelocity;
+    } else {
+        // Velocities the game wrote since the last step; frozen axes keep none.
+        if (rb.velocity != b.fieldVelocity) {
+            body.setLinearVelocity(bt(rb.velocity) * body.getLinearFactor());
+            body.activate(true);
+        }
+        if (rb.angularVelocity != b.fieldAngularVelocity) {
+            body.setAngularVelocity(bt(rb.angularVelocity * kDeg2Rad) * body.getAngularFactor());
+            body.activate(true);
+        }
+        if (p.velocityChange != Vec3(0) || p.impulse != Vec3(0)) {
+            body.setLinearVelocity(body.getLinearVelocity() +
+                                   (bt(p.velocityChange) + bt(p.impulse) / a.mass) * body.getLinearFactor());
+            body.activate(true);
+        }
+        if (p.angularVelocityChange != Vec3(0)) {
+            body.setAngularVelocity(body.getAngularVelocity() +
+                                    bt(p.angularVelocityChange * kDeg2Rad) * body.getAngularFactor());
+            body.activate(true);
+        }
+        if (p.angularImpulse != Vec3(0)) {
+            body.applyTorqueImpulse(bt(p.angularImpulse));
+            body.activate(true);
+        }
+        if (p.force != Vec3(0)) {
+            body.applyCentralForce(bt(p.force));
+            body.activate(true);
+        }
+        if (p.torque != Vec3(0) || p.angularAcceleration != Vec3(0)) {
+            btVector3 torque = bt(p.torque);
+            if (p.angularAcceleration != Vec3(0))
+                torque += body.getInvInertiaTensorWorld().inverse() * bt(p.angularAcceleration * kDeg2Rad);
+            body.applyTorque(torque);
+            body.activate(true);
+        }
+        if (p.wake) body.activate(true);
+        if (p.sleep && a.sleepThreshold > 0) {
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            body.setActivationState(ISLAND_SLEEPING);
+        }
+        if (b.driven) {
+            // The move stands in for the body's own motion across gravity, which
+            // would carry it on past where it was moved; along gravity it goes on
+            // falling or resting. Drag does not shorten the move.
+            btVector3 fall = up() * body.getLinearVelocity().dot(up());
+            if (!a.gravity) fall.setZero();
+            body.setLinearVelocity((bt(b.drive / dt) + fall) * body.getLinearFactor());
+            body.setDamping(0, a.angularDrag);
+        }
+        b.stepVelocity = vec(body.getLinearVelocity());
+    }
+    p.force = p.impulse = p.velocityChange = Vec3(0);
+    p.torque = p.angularImpulse = p.angularAcceleration = Vec3(0);
+    p.angularVelocityChange = Vec3(0);
+    p.wake = p.sleep = false;
+}
+
+void PhysicsWorld::syncBodiesOut(float dt) {
+    for (auto& rec : bodies_) {
+        BodyRecord& b = *rec;
+        Rigidbody& rb = *b.component;
+        btRigidBody& body = *b.body;
+        if (b.driven) {
+            // Of what the step did to a driven body it keeps only its speed along
+            // gravity: the move was the game's, not momentum.
+            btVector3 own = body.getLinearVelocity() - bt(b.drive / dt) * body.getLinearFactor();
+            body.setLinearVelocity(b.applied.gravity ? up() * own.dot(up()) : btVector3(0, 0, 0));
+            body.setDamping(b.applied.drag, b.applied.angularDrag);
+        }
+        if (!b.applied.kinematic ? body.isActive() : b.movedByTarget) {
+            const btTransform& frame = body.getWorldTransform();
+            Quat q = quat(frame.getRotation());
+            Transform& t = rb.transform();
+            // The step's own outcome is no move of the game's.
+            writingBack_ = &t;
+            t.setPositionAndRotation(vec(frame.getOrigin()) - q * b.centerOfMass, q);
+            writingBack_ = nullptr;
+        }
+        rb.velocity = b.fieldVelocity = vec(body.getLinearVelocity());
+        rb.angularVelocity = b.fieldAngularVelocity = vec(body.getAngularVelocity()) * kRad2Deg;
+    }
+}
+
+void PhysicsWorld::step(float dt, std::uint32_t stepsLeft) {
+    flush();
+    settleMoves();
+    flush();
+    syncBodiesIn(dt, stepsLeft);
+    // Exactly one step of dt: with no substeps Bullet takes the time as it is given.
+    world_->stepSimulation(dt, 0, dt);
+    ++steps;
+    keepOnTerrain();
+    rays_.staleMoving();
+    syncBodiesOut(dt);
+    collectContacts();
+}
+
+void PhysicsWorld::syncTransforms() {
+    flush();
+    settleMoves();
+    flush();
+    std::sort(movedBodies_.begin(), movedBodies_.end(),
+              [](const BodyRecord* a, const BodyRecord* b) { return a->joined < b->joined; });
+    for (BodyRecord* b : movedBodies_) {
+        if (!b->moved) continue;
+        b->moved = false;
+        btTransform frame = bodyFrame(*b);
+        b->body->setWorldTransform(frame);
+        b->body->setInterpolationWorldTransform(frame);
+        world_->updateSingleAabb(b->body.get());
+    }
+    movedBodies_.clear();
+    for (ColliderRecord* c : riders_) {
+        c->object->setWorldTransform(shapeWorldPose(*c));
+        world_->updateSingleAabb(c->object.get());
+    }
+    rays_.staleMoving();
+}
+
+}  // namespace hound::physics

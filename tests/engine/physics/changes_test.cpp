@@ -1,0 +1,56 @@
+// What the game changes at run time reaches the bodies at the next step: a
+// collider's shape, a body's settings, an object's layer; and contacts are told
+// to whoever listens once there is someone.
+#include <gmock/gmock.h>
+
+#include "PhysicsTest.h"
+
+namespace hound::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Changes : public PhysicsTest {};
+
+TEST_F(Changes, a_collider_made_taller_holds_its_body_up_at_its_new_height) {
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Crate", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}]})");
+    frames(20);
+    ASSERT_NEAR(at("Crate").y, 0.5f, 0.03f);
+    component<BoxCollider>("Crate").setSize(Vec3(1, 3, 1));
+    frames(60);
+    EXPECT_NEAR(at("Crate").y, 1.5f, 0.03f);
+}
+
+TEST_F(Changes, an_object_moved_to_a_layer_the_floor_ignores_falls_through_it) {
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Ball", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})");
+    physics().IgnoreLayerCollision(engine().layers.NameToLayer("Dog"), Layers::kDefault);
+    frames(20);
+    ASSERT_NEAR(at("Ball").y, 0.5f, 0.03f);
+    object("Ball").setLayer(engine().layers.NameToLayer("Dog"));
+    frames(25);
+    EXPECT_LT(at("Ball").y, -0.5f);
+}
+
+TEST_F(Changes, a_body_let_off_gravity_at_run_time_floats_on_with_its_speed) {
+    loadOrFail(R"({"objects": [{"name": "Ball", "position": [0, 10, 0], "components": [
+        {"type": "Rigidbody", "drag": 0}, {"type": "SphereCollider"}]}]})");
+    frames(10);
+    body("Ball").setUseGravity(false);
+    const Vec3 falling = body("Ball").velocity;
+    frames(10);
+    EXPECT_NEAR(body("Ball").velocity.y, falling.y, 1e-4f);
+}
+
+TEST_F(Changes, a_listener_added_to_a_body_already_touching_hears_the_contact_begin) {
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Ball", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})");
+    frames(30);
+    object("Ball").AddComponent<ContactLog>();
+    frames(2);
+    EXPECT_THAT(journal(), ElementsAre("Enter Ball<-Ground", "Stay Ball<-Ground"));
+}
+
+}  // namespace
+}  // namespace hound::test
