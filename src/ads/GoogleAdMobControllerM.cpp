@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "frontend/CoinsStore.h"
-#include "frontend/PlayerPrefsKeys.h"
+#include "frontend/SavedKeys.h"
 #include "level/GraphicsControls.h"
 
 namespace hound {
@@ -458,14 +458,14 @@ void GoogleAdMobControllerM::GiveReward() {
         // The cleared panel's bones once more, and the panel shows the doubled score.
         hud->levelclearedscore->text = std::to_string(static_cast<long long>(std::floor(2 * hud->a)));
         const float sum = hud->a + static_cast<float>(saved.get(prefs::kCoins)) + hud->b;
-        saved.set(prefs::kCoins, static_cast<int>(sum));
+        saved.set(prefs::kCoins, wholeBones(sum));
         hud->X2button->SetActive(false);
         GraphicsControls::isget2x = false;
     } else if (GraphicsControls::iscontinueGame && hud) {
         hud->watchvideo();
         GraphicsControls::iscontinueGame = false;
     } else {
-        saved.set(prefs::kCoins, saved.get(prefs::kCoins) + kMenuRewardBones);
+        saved.set(prefs::kCoins, wholeBones(static_cast<double>(saved.get(prefs::kCoins)) + kMenuRewardBones));
         saved.save();
         if (CoinsStore* shop = CoinsStore::instance.get()) shop->updatecoins();
     }

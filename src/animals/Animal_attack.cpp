@@ -68,9 +68,9 @@ void Animal_attack::fields(FieldVisitor& v) {
     v("moveAnim", moveAnim);
     v("attackAnim", attackAnim);
     v("idleAnim", idleAnim);
-    v("model", model);
+    v("model", model, required);
     v("_me", _me);
-    v("animalForDist", animalForDist);
+    v("animalForDist", animalForDist, required);
     v("playerForDist", playerForDist);
     v("tempspeed", tempspeed);
     v("ActivationDistance", ActivationDistance);
@@ -79,8 +79,8 @@ void Animal_attack::fields(FieldVisitor& v) {
     v("deathclip", deathclip);
     v("Enemyvol", Enemyvol);
     v("ENEMYSND", ENEMYSND);
-    v("health", health);
-    v("RayCube", RayCube);
+    v("health", health, required);
+    v("RayCube", RayCube, required);
 }
 
 void Animal_attack::Start() {

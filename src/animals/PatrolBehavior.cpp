@@ -16,7 +16,7 @@ constexpr float kNoWait = -1;
 
 void PatrolBehavior::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("patrolPoints", patrolPoints);
+    v("patrolPoints", patrolPoints, required);
     v("patrolWalkSpeed", patrolWalkSpeed);
     v("delayAtPatrolPointMin", delayAtPatrolPointMin);
     v("delayAtPatrolPointMax", delayAtPatrolPointMax);

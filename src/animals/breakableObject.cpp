@@ -41,11 +41,11 @@ void collideAsDrawn(GameObject& piece) {
 
 void breakableObject::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("pieces", pieces);
+    v("pieces", pieces, required);
     v("destroyed", destroyed);
     v("breakVelocity", breakVelocity);
     v("breakSounds", breakSounds);
-    v("breakParticles", breakParticles);
+    v("breakParticles", breakParticles, required);
 }
 
 void breakableObject::Start() {

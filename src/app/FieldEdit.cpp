@@ -19,6 +19,9 @@ std::string setComponentField(Engine& engine, Component& component, const std::s
     // The enabled flag is written in scene data and shown in the dump like a field.
     if (field == "enabled" && &component != &component.gameObject().transform()) {
         if (!value.is_boolean()) return "set enabled: expected true or false, got " + describeJson(value);
+        // A component switched on must have what the loader checks of a running one.
+        if (std::optional<std::string> empty = emptyRequiredReference(component); empty && value.get<bool>())
+            return "set enabled: " + *empty;
         component.setEnabled(value.get<bool>());
         return {};
     }

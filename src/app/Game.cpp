@@ -19,6 +19,7 @@
 #include "engine/services/Services.h"
 #include "engine/store/DataDir.h"
 #include "engine/ui/Ui.h"
+#include "frontend/SavedKeys.h"
 #include "game/GameClasses.h"
 
 namespace hound {
@@ -80,6 +81,8 @@ Game::~Game() {
 }
 
 Status Game::prepare() {
+    // What fails first is the stores': no place to keep the progress.
+    prepareFailure_ = ExitStatus::NotSaved;
     std::filesystem::path dir;
     if (options_.dataDir) {
         dir = *options_.dataDir;
@@ -92,18 +95,28 @@ Status Game::prepare() {
         dir = defaultDataDir();
     }
     Result<SettingsStore> opened = SettingsStore::open(dir, engine_->log);
-    if (!opened) return opened.status();
+    if (!opened) {
+        // Only a file written by a newer game is refused as read but wrong.
+        if (opened.status().code() == StatusCode::Invalid) prepareFailure_ = ExitStatus::NewerSave;
+        return opened.status();
+    }
+    declareSavedKeys(*opened);
     engine_->setStore(std::make_unique<SettingsStore>(std::move(*opened)));
     // The ad client keeps the player's consent there, the analytics client its queue of events.
     Services& services = engine_->system<Services>();
     if (Status consent = services.ads().openConsentStore(dir, engine_->log); !consent) return consent;
     if (Status queue = services.analytics().openQueue(dir, engine_->log); !queue) return queue;
+    prepareFailure_ = ExitStatus::LoadError;
     // Built navigation meshes are kept beside the saved progress.
     engine_->system<Navigation>().setCacheDir(dir / "navmesh");
     if (Status read = engine_->system<SceneManager>().loadProject(options_.assetsRoot); !read) return read;
-    return engine_->system<Physics>().loadProject(options_.assetsRoot);
+    Status physics = engine_->system<Physics>().loadProject(options_.assetsRoot);
+    if (physics) prepareFailure_ = ExitStatus::Ok;
+    return physics;
 }
 
 Status Game::startScene() { return engine_->system<SceneManager>().loadNow(options_.scene); }
+
+std::string Game::closeStore() { return engine_->hasStore() ? engine_->store().close() : std::string(); }
 
 }  // namespace hound

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ExitStatus.h"
 #include "engine/core/Engine.h"
 
 namespace hound {
@@ -27,12 +28,17 @@ public:
     explicit Game(RunOptions options);
     ~Game();
 
-    // Opens the store and reads the project.
+    // Opens the stores and reads the project, and gives the game's saved keys their
+    // ranges. On failure `prepareFailure` says what kind.
     Status prepare();
+    ExitStatus prepareFailure() const { return prepareFailure_; }
     // Loads the start scene.
     Status startScene();
     // Another start scene (a build index, name or scene file of this project), before it loads.
     void setStartScene(std::string scene) { options_.scene = std::move(scene); }
+    // Saves the progress and closes the store, at the end of a run. Empty when all is
+    // saved, else what was lost (the run then ends with ExitStatus::NotSaved).
+    [[nodiscard]] std::string closeStore();
 
     Engine& engine() { return *engine_; }
     const RunOptions& options() const { return options_; }
@@ -41,6 +47,7 @@ private:
     RunOptions options_;
     std::unique_ptr<Engine> engine_;
     std::optional<std::filesystem::path> tempDir_;
+    ExitStatus prepareFailure_ = ExitStatus::Ok;
 };
 
 // Registers the engine's and the game's classes once per process and remembers the

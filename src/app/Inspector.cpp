@@ -41,8 +41,8 @@ class PlainFieldNames final : public FieldVisitor {
 public:
     std::vector<std::string> names;
     void visit(const char* n, bool&) override { names.emplace_back(n); }
-    void visit(const char* n, int&) override { names.emplace_back(n); }
-    void visit(const char* n, float&) override { names.emplace_back(n); }
+    void visit(const char* n, int&, Bounds) override { names.emplace_back(n); }
+    void visit(const char* n, float&, Bounds) override { names.emplace_back(n); }
     void visit(const char* n, std::string&) override { names.emplace_back(n); }
     void visit(const char* n, Vec2&) override { names.emplace_back(n); }
     void visit(const char* n, Vec3&) override { names.emplace_back(n); }

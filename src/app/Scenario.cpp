@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <type_traits>
 
 #include "app/Dump.h"
 #include "app/FieldEdit.h"
@@ -68,8 +69,55 @@ template <class T>
 T number(const std::string& word, const char* what) {
     T v{};
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc{} || p != word.data() + word.size()) throw ScenarioError{std::string("expected ") + what + ", got \"" + word + "\""};
+    bool ok = ec == std::errc{} && p == word.data() + word.size();
+    // "nan" and "inf" read as numbers, but no command takes them.
+    if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);
+    if (!ok) throw ScenarioError{std::string("expected ") + what + ", got \"" + word + "\""};
     return v;
+}
+
+// The longest `wait`, in seconds of real time: some 11 days of play, far beyond any
+// scenario, and a frame count that stays exact.
+constexpr double kLongestWait = 1e6;
+// JSON values of `set`, `setstatic` and `call` nest at most this deep: no field of the
+// game nests deeper than a few levels, and a copy of a deeper value recurses as deep.
+constexpr int kDeepestValue = 32;
+
+int jsonDepth(const json& j) {
+    int deepest = 0;
+    std::vector<std::pair<const json*, int>> todo = {{&j, 1}};
+    while (!todo.empty()) {
+        auto [at, depth] = todo.back();
+        todo.pop_back();
+        deepest = std::max(deepest, depth);
+        if (at->is_structured())
+            for (const json& inner : *at) todo.emplace_back(&inner, depth + 1);
+    }
+    return deepest;
+}
+
+// Scenario text as a message shows it: control bytes, and bytes that are not UTF-8,
+// as \xNN, so that a stray escape sequence never reaches the terminal.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // The length of the UTF-8 sequence that starts here, 0 when none does.
+        std::size_t length = c >= 0x20 && c < 0x7f ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
+                           : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        for (std::size_t k = 1; k < length; ++k)
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
+        if (length > 0) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += hex;
+        ++i;
+    }
+    return out;
 }
 
 // X, then Y: a bad X is the one named.
@@ -116,11 +164,18 @@ std::pair<std::string, std::string> splitAddress(const std::string& rest, const 
 }
 
 json parseJsonValue(const std::string& text, const char* what) {
+    json value;
     try {
-        return json::parse(text);
-    } catch (const json::parse_error&) {
+        value = json::parse(text);
+    } catch (const json::out_of_range&) {
+        throw ScenarioError{std::string(what) + ": expected a number within double range, got " + text};
+    } catch (const json::exception&) {
         throw ScenarioError{std::string(what) + " is not JSON: " + text};
     }
+    if (jsonDepth(value) > kDeepestValue)
+        throw ScenarioError{std::string(what) + ": expected JSON nested at most " + std::to_string(kDeepestValue) +
+                            " deep, got " + std::to_string(jsonDepth(value)) + " levels"};
+    return value;
 }
 
 }  // namespace
@@ -212,7 +267,7 @@ public:
                 }
             }
         } catch (const ScenarioError& e) {
-            std::cerr << "scenario:" << line_ << ": " << e.message << "\n";
+            std::cerr << "scenario:" << line_ << ": " << escaped(e.message) << "\n";
             return 2;
         } catch (const SceneLoadError& e) {
             std::cerr << e.message << "\n";
@@ -272,8 +327,9 @@ private:
             runFrames(1, s);
         } else if (v == "wait") {
             expectWords(w, 1, "wait SECONDS");
-            double s = number<double>(w[0], "seconds");
+            double s = number<double>(w[0], "seconds from 0 to 1000000");
             if (s < 0) throw ScenarioError{"wait: seconds must not be negative"};
+            if (s > kLongestWait) throw ScenarioError{"wait: expected seconds from 0 to 1000000, got \"" + w[0] + "\""};
             runFrames(static_cast<long long>(std::ceil(s / game_.options().frameTime - 1e-9)));
         } else if (v == "load") {
             expectWords(w, 1, "load NAME|INDEX");
@@ -523,7 +579,7 @@ Result<Scenario> Scenario::parse(const std::string& text) {
         std::size_t sp = line.find_first_of(" \t");
         ScenarioCommand c{n, line.substr(0, sp), sp == std::string::npos ? "" : trim(line.substr(sp))};
         if (std::find(std::begin(kVerbs), std::end(kVerbs), c.verb) == std::end(kVerbs)) {
-            return Status::invalid("scenario:" + std::to_string(n) + ": unknown command \"" + c.verb + "\"");
+            return Status::invalid("scenario:" + std::to_string(n) + ": unknown command \"" + escaped(c.verb) + "\"");
         }
         if (preludeOnly(c.verb) && advanced) {
             return Status::invalid("scenario:" + std::to_string(n) + ": \"" + c.verb +

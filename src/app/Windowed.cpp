@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/ExitStatus.h"
 #include "app/Dump.h"
 #include "app/Inspector.h"
 #include "app/Recorder.h"
@@ -43,6 +44,15 @@ private:
     std::filesystem::path path_;
 };
 
+// What the player must know before the game ends: on stderr, and in a dialog over
+// the window, since a player of the windowed game does not read stderr. A screenshot
+// run is a tool's, and no dialog waits for anyone there.
+void tellPlayer(const Window& window, const WindowedOptions& windowed, const std::string& title,
+                const std::string& message) {
+    std::cerr << message << "\n";
+    if (!windowed.screenshot) window.showError(title, message);
+}
+
 // The frames of a run, from the start scene until the player closes the window,
 // the game quits or the screenshot asked for is taken. Returns the exit code.
 //
@@ -62,7 +72,7 @@ int play(Game& game, Window& window, Renderer& renderer, const WindowedOptions& 
     Recorder recorder(game.options(), engine);
     if (windowed.record && !recorder.writeTo(*windowed.record, error)) {
         std::cerr << error << "\n";
-        return 1;
+        return code(ExitStatus::LoadError);
     }
     devices.listen(&recorder);
     platform.listen(&recorder);
@@ -74,7 +84,7 @@ int play(Game& game, Window& window, Renderer& renderer, const WindowedOptions& 
         recorder.end();
         if (windowed.dump && !writeDump(engine, *windowed.dump, error)) {
             std::cerr << error << "\n";
-            return status == 0 ? 1 : status;
+            return status == code(ExitStatus::Ok) ? code(ExitStatus::LoadError) : status;
         }
         return status;
     };
@@ -86,15 +96,15 @@ int play(Game& game, Window& window, Renderer& renderer, const WindowedOptions& 
         SDL_GetWindowSize(window.sdl(), &windowW, &windowH);
         devices.setScreen(windowW, windowH, window.drawableWidth(), window.drawableHeight());
         for (SDL_Event e; SDL_PollEvent(&e);) {
-            if (e.type == SDL_QUIT) return finish(0);
+            if (e.type == SDL_QUIT) return finish(code(ExitStatus::Ok));
             if (inspector.handle(e)) continue;
             if (!devices.handle(e)) platform.handle(e);
         }
         platform.sync();
         if (!started) {
             if (Status loaded = game.startScene(); !loaded) {
-                std::cerr << loaded.message() << "\n";
-                return 1;
+                tellPlayer(window, windowed, "Hound cannot start", "The game's data is damaged:\n" + loaded.message());
+                return finish(code(ExitStatus::LoadError));
             }
             started = true;
             clock.tick();  // the load is no part of the first frame
@@ -111,9 +121,9 @@ int play(Game& game, Window& window, Renderer& renderer, const WindowedOptions& 
 
         if (windowed.screenshot && engine.time.realTime() >= windowed.screenshotAfter) {
             Status written = writeScreenshot(renderer, *windowed.screenshot);
-            if (written) return finish(0);
+            if (written) return finish(code(ExitStatus::Ok));
             std::cerr << written.message() << "\n";
-            return finish(1);
+            return finish(code(ExitStatus::LoadError));
         }
         if (input.GetKeyDown(Key::F12)) {
             // The picture and the session that led to it, for a report.
@@ -124,7 +134,7 @@ int play(Game& game, Window& window, Renderer& renderer, const WindowedOptions& 
             if (recorder.writeSoFar(session, error)) engine.log.line("recording: " + session.string());
             else engine.log.warning(error);
         }
-        if (machine.quitRequested) return finish(0);
+        if (machine.quitRequested) return finish(code(ExitStatus::Ok));
         sleepPrecisely(pacer.afterPresent(clock.now()));
     }
 }
@@ -135,13 +145,13 @@ int runWindowed(RunOptions options, const WindowedOptions& windowed) {
     options.headless = false;
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::cerr << "cannot start SDL: " << SDL_GetError() << "\n";
-        return 3;
+        return code(ExitStatus::NoWindow);
     }
     Result<std::unique_ptr<Window>> opened = Window::open(WindowSettings{});
     if (!opened) {
         std::cerr << opened.message() << "\n";
         SDL_Quit();
-        return 3;
+        return code(ExitStatus::NoWindow);
     }
     std::unique_ptr<Window> window = std::move(*opened);
     // A screenshot run is a tool's run: without a data directory it keeps its
@@ -150,7 +160,7 @@ int runWindowed(RunOptions options, const WindowedOptions& windowed) {
     if (windowed.screenshot && !options.dataDir) {
         if (Status made = scratch.make(); !made) {
             std::cerr << made.message() << "\n";
-            return 1;
+            return code(ExitStatus::NotSaved);
         }
         options.dataDir = scratch.path();
     }
@@ -161,13 +171,18 @@ int runWindowed(RunOptions options, const WindowedOptions& windowed) {
         Renderer& renderer = engine.install<Renderer>();
         renderer.setTargetSize(window->drawableWidth(), window->drawableHeight());
         if (Status prepared = game.prepare(); !prepared) {
-            std::cerr << prepared.message() << "\n";
-            status = 1;
+            status = code(game.prepareFailure());
+            tellPlayer(*window, windowed, "Hound cannot start",
+                       status == code(ExitStatus::LoadError) ? "The game's data is damaged:\n" + prepared.message()
+                                                              : prepared.message());
         } else {
             // F12's screenshots go beside the saved progress.
             status = play(game, *window, renderer, windowed, options.dataDir ? *options.dataDir : defaultDataDir());
         }
-        // Leaving the scope closes the engine, which saves the settings store.
+        if (std::string e = game.closeStore(); !e.empty()) {
+            tellPlayer(*window, windowed, "Hound could not save your progress", e);
+            if (status == code(ExitStatus::Ok)) status = code(ExitStatus::NotSaved);
+        }
     }
     window.reset();
     SDL_Quit();

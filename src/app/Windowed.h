@@ -17,9 +17,9 @@ struct WindowedOptions {
 };
 
 // Plays the game in a window with sound until the player closes it or the game
-// quits. Returns the process exit code: 0 on a clean end, 1 when the start scene
-// does not load or a file asked for cannot be written, 3 when there is no window
-// to be had.
+// quits. Returns the process exit code (ExitStatus). A fault the player must know
+// of (damaged data, progress that cannot be read or saved) is shown in a dialog
+// over the window before the game ends, as well as on stderr.
 int runWindowed(RunOptions options, const WindowedOptions& windowed);
 
 }  // namespace hound

@@ -6,7 +6,7 @@ namespace hound {
 
 void camerarotate::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("target", target);
+    v("target", target, required);
     v("speed", speed);
 }
 

@@ -4,7 +4,7 @@ namespace hound {
 
 void cameratofollow::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("player", player);
+    v("player", player, required);
     v("offset", offset);
 }
 

@@ -22,7 +22,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
-#include "frontend/PlayerPrefsKeys.h"
+#include "frontend/SavedKeys.h"
 #include "frontend/levelslection.h"
 #include "level/GraphicsControls.h"
 #include "level/SimulationControls.h"
@@ -44,17 +44,17 @@ void CrocodileController::staticFields(FieldVisitor& v) { v("instance", instance
 void CrocodileController::fields(FieldVisitor& v) {
     Behaviour::fields(v);
     v("inputBy", inputBy);
-    v("playerRb", playerRb);
-    v("groundRayPoint", groundRayPoint);
+    v("playerRb", playerRb, required);
+    v("groundRayPoint", groundRayPoint, required);
     layerMaskField(v, "groundLayer", groundLayer);
     v("walkSpeed", walkSpeed);
     v("runSpeed", runSpeed);
     v("turnTime", turnTime);
     v("minDistanceToGround", minDistanceToGround);
     v("grounded", grounded);
-    v("animator", animator);
+    v("animator", animator, required);
     v("animationSmooth", animationSmooth);
-    v("joystick", joystick);
+    v("joystick", joystick, required);
     v("specialAttacking", specialAttacking);
     v("animatorParameters", animatorParameters);
     v("movement", movement);
@@ -72,19 +72,19 @@ void CrocodileController::fields(FieldVisitor& v) {
     v("enemy", enemy);
     v("enemyID", enemyID);
     v("moveTowardsEnemy", moveTowardsEnemy);
-    v("hideControlls", hideControlls);
+    v("hideControlls", hideControlls, required);
     v("inputTimer", inputTimer);
-    v("CamShakeAnim", CamShakeAnim);
-    v("attackBtnScreen", attackBtnScreen);
-    v("playScreen", playScreen);
-    v("SpAttackBtnScreen", SpAttackBtnScreen);
+    v("CamShakeAnim", CamShakeAnim, required);
+    v("attackBtnScreen", attackBtnScreen, required);
+    v("playScreen", playScreen, required);
+    v("SpAttackBtnScreen", SpAttackBtnScreen, required);
     v("rangeDistanc", rangeDistanc);
     v("attackRange", attackRange);
     v("footstepclip", footstepclip);
-    v("footsound", footsound);
+    v("footsound", footsound, required);
     v("soundCooldown", soundCooldown);
     v("lastSoundTime", lastSoundTime);
-    v("footstepdust", footstepdust);
+    v("footstepdust", footstepdust, required);
     v("player", player);
     v("minDistance", minDistance);
     v("closestOpponent", closestOpponent);

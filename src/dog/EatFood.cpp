@@ -13,10 +13,10 @@ void EatFood::staticFields(FieldVisitor& v) { v("counter", counter); }
 void EatFood::fields(FieldVisitor& v) {
     Behaviour::fields(v);
     v("Foods", Foods);
-    v("BarEat", BarEat);
-    v("EatFullBar", EatFullBar);
+    v("BarEat", BarEat, required);
+    v("EatFullBar", EatFullBar, required);
     v("eatfood", eatfood);
-    v("EatBtn", EatBtn);
+    v("EatBtn", EatBtn, required);
     v("foodsnd", foodsnd);
     v("value", value);
     v("first", first);

@@ -27,8 +27,8 @@ bool groundBelow(Vec3 from, Vec3 down, unsigned layers, Vec3& hit) {
 
 void FeetIkJugarh::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("raycastPointFront", raycastPointFront);
-    v("raycastPointBack", raycastPointBack);
+    v("raycastPointFront", raycastPointFront, required);
+    v("raycastPointBack", raycastPointBack, required);
     v("delay", delay);
     v("rotationFactor", rotationFactor);
     layerMaskField(v, "ground", ground);

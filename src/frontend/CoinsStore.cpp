@@ -9,7 +9,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Text.h"
 #include "frontend/Menu.h"
-#include "frontend/PlayerPrefsKeys.h"
+#include "frontend/SavedKeys.h"
 
 namespace hound {
 
@@ -44,14 +44,14 @@ void CoinsStore::staticFields(FieldVisitor& v) { v("instance", instance); }
 
 void CoinsStore::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("coinstext", coinstext);
-    v("NoenoughCoins", NoenoughCoins);
-    v("Nextbutton", Nextbutton);
-    v("hideenoughcoines", hideenoughcoines);
-    v("BuysButton", BuysButton);
-    v("imagelock", imagelock);
-    v("dogprice", dogprice);
-    v("LockButton", LockButton);
+    v("coinstext", coinstext, required);
+    v("NoenoughCoins", NoenoughCoins, required);
+    v("Nextbutton", Nextbutton, required);
+    v("hideenoughcoines", hideenoughcoines, required);
+    v("BuysButton", BuysButton, required);
+    v("imagelock", imagelock, required);
+    v("dogprice", dogprice, required);
+    v("LockButton", LockButton, required);
 }
 
 std::optional<FieldError> CoinsStore::checkFields() const {

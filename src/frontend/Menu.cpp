@@ -13,7 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Image.h"
-#include "frontend/PlayerPrefsKeys.h"
+#include "frontend/SavedKeys.h"
 #include "level/GraphicsControls.h"
 
 namespace hound {
@@ -67,24 +67,24 @@ void openLink(const std::string& url) {
 
 void Menu::staticFields(FieldVisitor& v) {
     v("instance", instance);
-    v("DogsCounter", DogsCounter);
-    v("LevelSelectionCounter", LevelSelectionCounter);
+    v("DogsCounter", DogsCounter, Bounds{0, kDogCount - 1});
+    v("LevelSelectionCounter", LevelSelectionCounter, Bounds{0, prefs::kLevelCount});
     v("issound", issound);
     v("gameNotLauched", gameNotLauched);
 }
 
 void Menu::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("MenuComponents", MenuComponents);
-    v("Levels", Levels);
+    v("MenuComponents", MenuComponents, required);
+    v("Levels", Levels, required);
     v("LevelPlayButton", LevelPlayButton);
-    v("Dogs", Dogs);
-    v("VideoNotAvailable", VideoNotAvailable);
-    v("VideoNotAvailable2", VideoNotAvailable2);
-    v("VideoNotAvailable3", VideoNotAvailable3);
-    v("settingpanel", settingpanel);
-    v("loadimage", loadimage);
-    v("LockLevels", LockLevels);
+    v("Dogs", Dogs, required);
+    v("VideoNotAvailable", VideoNotAvailable, required);
+    v("VideoNotAvailable2", VideoNotAvailable2, required);
+    v("VideoNotAvailable3", VideoNotAvailable3, required);
+    v("settingpanel", settingpanel, required);
+    v("loadimage", loadimage, required);
+    v("LockLevels", LockLevels, required);
     v("moreGamesUrl", moreGamesUrl);
     v("socialUrl", socialUrl);
     v("privacyPolicyUrl", privacyPolicyUrl);
@@ -93,6 +93,18 @@ void Menu::fields(FieldVisitor& v) {
 }
 
 std::optional<FieldError> Menu::checkFields() const {
+    // The lists are read by panel, level number and dog: each holds one entry for every one.
+    const struct {
+        const char* field;
+        std::size_t size, wanted;
+        const char* what;
+    } lists[] = {{"MenuComponents", MenuComponents.size(), kPanelCount, "panels"},
+                 {"Levels", Levels.size(), prefs::kLevelCount, "level entries"},
+                 {"LockLevels", LockLevels.size(), prefs::kLevelCount, "level locks"},
+                 {"Dogs", Dogs.size(), kDogCount, "dog models"}};
+    for (const auto& l : lists)
+        if (l.size != l.wanted)
+            return FieldError{l.field, "expected " + std::to_string(l.wanted) + " " + l.what + ", got " + std::to_string(l.size)};
     const std::pair<const char*, const std::string*> links[] = {
         {"moreGamesUrl", &moreGamesUrl}, {"socialUrl", &socialUrl},
         {"privacyPolicyUrl", &privacyPolicyUrl}, {"storePageUrl", &storePageUrl}};
@@ -327,9 +339,13 @@ void Menu::LevelSelected(int levelNoIndex) {
     StartCoroutine(LoadingScreen());
 }
 
-void Menu::LevelLeftButton() { LevelPlayButton->SetActive(false); }
+void Menu::LevelLeftButton() {
+    if (LevelPlayButton) LevelPlayButton->SetActive(false);
+}
 
-void Menu::LevelRightButton() { LevelPlayButton->SetActive(false); }
+void Menu::LevelRightButton() {
+    if (LevelPlayButton) LevelPlayButton->SetActive(false);
+}
 
 Routine Menu::LoadingScreen() {
     show(kLoadingScreen);

@@ -22,7 +22,9 @@ struct AsyncOperation;
 class Menu final : public Behaviour {
 public:
     static inline Ref<Menu> instance;
-    static inline int DogsCounter = 0;            // the dog chosen in the carousel, 0..Dogs.size() - 1
+    // The dogs of the game: the carousel, the shop and every level hold this many.
+    static constexpr int kDogCount = 4;
+    static inline int DogsCounter = 0;            // the dog chosen in the carousel, 0..kDogCount - 1
     static inline int LevelSelectionCounter = 0;  // the level number chosen last
     static inline bool issound = false;           // true: the player switched the sound OFF
     static inline bool gameNotLauched = false;    // true once this run's launch event has gone out
@@ -39,11 +41,12 @@ public:
         kExitDialog = 6,
         kShop = 7,
     };
+    static constexpr std::size_t kPanelCount = 8;
 
     // Scene data.
     std::vector<Ref<GameObject>> MenuComponents;  // the eight panels, by Panel
     std::vector<Ref<GameObject>> Levels;          // a level selection entry per level, index = level - 1
-    Ref<GameObject> LevelPlayButton;
+    Ref<GameObject> LevelPlayButton;              // hidden by the level arrows; may be left empty
     std::vector<Ref<GameObject>> Dogs;            // the dog models of the dog selection, index = dog
     Ref<GameObject> VideoNotAvailable, VideoNotAvailable2, VideoNotAvailable3;
     Ref<GameObject> settingpanel;

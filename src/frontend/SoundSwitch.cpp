@@ -6,8 +6,8 @@ namespace hound {
 
 void SoundSwitch::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("whenOn", whenOn);
-    v("whenOff", whenOff);
+    v("whenOn", whenOn, required);
+    v("whenOff", whenOff, required);
 }
 
 void SoundSwitch::OnEnable() { show(); }

@@ -15,7 +15,7 @@ GameObject& chosenModel(const Menu& menu) { return *menu.Dogs[static_cast<std::s
 
 void dogexit::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("players", players);
+    v("players", players, required);
 }
 
 void dogexit::methods(MethodRegistrar& r) {

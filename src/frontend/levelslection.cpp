@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "frontend/Menu.h"
-#include "frontend/PlayerPrefsKeys.h"
+#include "frontend/SavedKeys.h"
 #include "level/GraphicsControls.h"
 
 namespace hound {
@@ -23,13 +23,13 @@ void levelslection::staticFields(FieldVisitor& v) { v("instance", instance); }
 
 void levelslection::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("levelsIndex", levelsIndex);
-    v("PlayerPos", PlayerPos);
+    v("levelsIndex", levelsIndex, required);
+    v("PlayerPos", PlayerPos, required);
     v("player", player);
     v("endAnimCam", endAnimCam);
     v("startAnim", startAnim);
-    v("attackBtn", attackBtn);
-    v("spAttackBtn", spAttackBtn);
+    v("attackBtn", attackBtn, required);
+    v("spAttackBtn", spAttackBtn, required);
 }
 
 void levelslection::methods(MethodRegistrar& r) { r("cameraanim", &levelslection::cameraanim); }

@@ -21,7 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frontend/Menu.h"
-#include "frontend/PlayerPrefsKeys.h"
+#include "frontend/SavedKeys.h"
 #include "frontend/levelslection.h"
 #include "level/SimulationControls.h"
 #include "level/timer.h"
@@ -85,36 +85,36 @@ void GraphicsControls::staticFields(FieldVisitor& v) {
 
 void GraphicsControls::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("Cleared", Cleared);
-    v("Failed", Failed);
-    v("Paused", Paused);
-    v("PlayScreen", PlayScreen);
-    v("adloading", adloading);
-    v("playscreen", playscreen);
-    v("Dogs", Dogs);
+    v("Cleared", Cleared, required);
+    v("Failed", Failed, required);
+    v("Paused", Paused, required);
+    v("PlayScreen", PlayScreen, required);
+    v("adloading", adloading, required);
+    v("playscreen", playscreen, required);
+    v("Dogs", Dogs, required);
     v("coins", coins);
     v("eventsent", eventsent);
     v("isAd", isAd);
-    v("PlayerCam", PlayerCam);
-    v("levelclearedscore", levelclearedscore);
-    v("levelfailedscore", levelfailedscore);
-    v("animalhuntedpass", animalhuntedpass);
-    v("animalhuntedfail", animalhuntedfail);
-    v("instructionPanel", instructionPanel);
-    v("skip", skip);
-    v("d", d);
+    v("PlayerCam", PlayerCam, required);
+    v("levelclearedscore", levelclearedscore, required);
+    v("levelfailedscore", levelfailedscore, required);
+    v("animalhuntedpass", animalhuntedpass, required);
+    v("animalhuntedfail", animalhuntedfail, required);
+    v("instructionPanel", instructionPanel, required);
+    v("skip", skip, required);
+    v("d", d, Bounds{0, Menu::kDogCount - 1});
     v("ishealthdecrease", ishealthdecrease);
     v("source", source);
-    v("videoButton", videoButton);
-    v("X2button", X2button);
-    v("adsnotAvailable", adsnotAvailable);
-    v("hideObjects", hideObjects);
+    v("videoButton", videoButton, required);
+    v("X2button", X2button, required);
+    v("adsnotAvailable", adsnotAvailable, required);
+    v("hideObjects", hideObjects, required);
     v("currentDog", currentDog);
     v("fillerSPAttack", fillerSPAttack);
     v("fillerSPAttack1", fillerSPAttack1);
     v("spAttackFillSpeed", spAttackFillSpeed);
-    v("nextButton", nextButton);
-    v("howToPlay", howToPlay);
+    v("nextButton", nextButton, required);
+    v("howToPlay", howToPlay, required);
     v("SpAttackbtnPressed", SpAttackbtnPressed);
     v("spattackbtn", spattackbtn);
     v("b", b);
@@ -398,7 +398,7 @@ void GraphicsControls::ClearedOnClick() {
             // The cleared score plus a failed score still standing from before a
             // continue, added in single precision and cut to whole bones.
             const float sum = a + static_cast<float>(store(prefs::kCoins)) + b;
-            saved.set(prefs::kCoins, static_cast<int>(sum));
+            saved.set(prefs::kCoins, wholeBones(sum));
             saved.save();
             coins = false;
         }

@@ -64,9 +64,9 @@ void SimulationControls::staticFields(FieldVisitor& v) { v("instance", instance)
 
 void SimulationControls::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("RayCastObject", RayCastObject);
-    v("EnergyBar", EnergyBar);
-    v("Hunger", Hunger);
+    v("RayCastObject", RayCastObject, required);
+    v("EnergyBar", EnergyBar, required);
+    v("Hunger", Hunger, required);
     v("WolfCounter", WolfCounter);
     v("StagCounter", StagCounter);
     v("FoxCounter", FoxCounter);
@@ -94,9 +94,9 @@ void SimulationControls::fields(FieldVisitor& v) {
     v("inRange", inRange);
     v("animcount", animcount);
     v("hit", hit);
-    v("SPAttackParticles", SPAttackParticles);
-    v("Winsnd", Winsnd);
-    v("spsnd", spsnd);
+    v("SPAttackParticles", SPAttackParticles, required);
+    v("Winsnd", Winsnd, required);
+    v("spsnd", spsnd, required);
     v("viewcamera", viewcamera);
     v("SPVFX", SPVFX);
 }

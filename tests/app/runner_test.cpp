@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "support/TestSupport.h"
@@ -134,10 +135,12 @@ class ExitStatus : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(ExitStatus, says_what_went_wrong_on_stderr) {
     const ExitCase& c = GetParam();
     std::vector<std::string> args;
-    for (const std::string& a : c.args) args.push_back(a.starts_with("runner/") ? runnerScene(a.substr(7)) : a);
+    for (const std::string& a : c.args)
+        args.push_back(a.starts_with("runner/") || a.starts_with("damaged/") ? (fixturesDir() / a).string() : a);
     std::string scenario = c.scenario;
-    if (auto at = scenario.find("runner/"); at != std::string::npos)
-        scenario.replace(at, 7, (fixturesDir() / "runner").string() + "/");
+    for (const char* folder : {"runner/", "damaged/"})
+        if (auto at = scenario.find(folder); at != std::string::npos)
+            scenario.replace(at, std::strlen(folder), (fixturesDir() / folder).string());
     RunResult r = runHound(scenario, args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_THAT(r.err, StartsWith(c.err));
@@ -165,6 +168,21 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"unknown_option", {"--bark"}, "frames 1\ndump\n", 2, ""},
         ExitCase{"bad_seed", {"--seed", "many"}, "frames 1\ndump\n", 2, ""},
         ExitCase{"bad_frame_time", {"--frame-time", "-1"}, "frames 1\ndump\n", 2, ""},
+        ExitCase{"frame_time_not_a_number", {"--frame-time", "nan"}, "frames 1\ndump\n", 2,
+                 "--frame-time: expected seconds from 0.0001 to 60, got \"nan\""},
+        ExitCase{"frame_time_that_never_advances", {"--frame-time", "1e-300"}, "frames 1\ndump\n", 2,
+                 "--frame-time: expected seconds from 0.0001 to 60, got \"1e-300\""},
+        ExitCase{"frame_time_without_end", {"--frame-time", "inf"}, "frames 1\ndump\n", 2,
+                 "--frame-time: expected seconds from 0.0001 to 60, got \"inf\""},
+        ExitCase{"wait_without_end", {"--scene", "runner/Yard.json"}, "wait inf\ndump\n", 2,
+                 "scenario:1: expected seconds from 0 to 1000000, got \"inf\""},
+        ExitCase{"raw_bytes_of_an_unknown_command", {"--scene", "runner/Yard.json"}, "fe\x1b[31mtch\xff ball\n", 2,
+                 "scenario:1: unknown command \"fe\\x1B[31mtch\\xFF\"\n"},
+        ExitCase{"scene_name_too_long", {"--scene", std::string(300, 'x') + ".json"}, "frames 1\ndump\n", 1,
+                 "unknown scene: a name in the path is 305 bytes long; a file system takes 255"},
+        ExitCase{"load_of_a_scene_beyond_double_range", {"--scene", "damaged/scenes/Yard.json"},
+                 "frames 1\nload damaged/scenes/BeyondDouble.json\nframes 2\ndump\n", 1,
+                 "scenes/BeyondDouble.json:4:38: number overflow parsing '1e400'"},
         ExitCase{"record_headless", {"--record", "session.scenario"}, "frames 1\ndump\n", 2,
                  "--record records a session in the window"},
         ExitCase{"recording_of_another_version", {}, "# hound-recording 7\nframe 0.1\ndump\n", 2,

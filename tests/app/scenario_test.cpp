@@ -245,6 +245,23 @@ TEST_F(Scenarios, a_bad_line_stops_the_run_with_its_number) {
         {"screen 800 600 tv", "scenario:4: usage: screen W H window|full"},
         {"focus off", "scenario:4: expected true or false, got \"off\""},
         {"dump /no/such/dir/dump.json", "scenario:4: cannot write the dump to /no/such/dir/dump.json"},
+        // Numbers that run no frame, or do not fit where they go.
+        {"wait nan", "scenario:4: expected seconds from 0 to 1000000, got \"nan\""},
+        {"wait inf", "scenario:4: expected seconds from 0 to 1000000, got \"inf\""},
+        {"wait 1e300", "scenario:4: wait: expected seconds from 0 to 1000000, got \"1e300\""},
+        {"stick nan 0", "scenario:4: expected a number, got \"nan\""},
+        {"set Level:Probe.label 1e400", "scenario:4: VALUE: expected a number within double range, got 1e400"},
+        {"setstatic Tally.Speed 1e400", "scenario:4: VALUE: expected a number within double range, got 1e400"},
+        {"setstatic Tally.Speed 1e300", "scenario:4: Tally field \"Speed\": expected a number within ±3.4e38, got 1e+300"},
+        {"setstatic Tally.Hits 18446744073709551615",
+         "scenario:4: Tally field \"Hits\": expected an integer from -2147483648 to 2147483647, got 18446744073709551615"},
+        {"setstatic Menu.DogsCounter 4", "scenario:4: Menu field \"DogsCounter\": expected a value from 0 to 3, got 4"},
+        {"setstatic Menu.DogsCounter -1", "scenario:4: Menu field \"DogsCounter\": expected a value from 0 to 3, got -1"},
+        {"call Level:Probe.Count [4294967396]",
+         "scenario:4: argument 1 of \"Count\": expected an integer from -2147483648 to 2147483647, got 4294967396"},
+        {"call Level:Probe.Count [1e400]", "scenario:4: ARGS: expected a number within double range, got [1e400]"},
+        {"set Level/Wolf[0]:FieldBag.scores [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+         "scenario:4: VALUE: expected JSON nested at most 32 deep, got 33 levels"},
         {"frame", "scenario:4: usage: frame SECONDS"},
         {"frame soon", "scenario:4: expected seconds, got \"soon\""},
         {"frame -0.1", "scenario:4: frame: seconds must not be negative"},
@@ -258,6 +275,7 @@ TEST_F(Scenarios, a_bad_line_stops_the_run_with_its_number) {
         {"desktop 1920", "scenario:4: usage: desktop W H"},
         {"seed 3", "scenario:4: \"seed\" is a launch value: put it before the first frames, frame, wait or load"},
         {"scene Kennel", "scenario:4: \"scene\" is a launch value"},
+         {"frame nan", "scenario:4: expected seconds, got \"nan\""},
     };
     for (const Case& c : cases) {
         Outcome o = run(std::string("# the run\nframes 1\n\n") + c.line + "\nstore After 1\ndump\n");
@@ -266,6 +284,28 @@ TEST_F(Scenarios, a_bad_line_stops_the_run_with_its_number) {
         EXPECT_TRUE(o.dump.is_null()) << c.line << ": nothing after the bad line runs";
         restart();
     }
+}
+
+TEST_F(Scenarios, a_switched_off_component_may_lack_its_required_references_until_it_is_switched_on) {
+    startScene = scratch_.write("Bars.json", R"({"objects": [
+        {"name": "Bar", "components": [{"type": "Image"}]},
+        {"name": "Wolf", "components": [{"type": "FloatingHealthBars", "enabled": false, "FloatingHealths": "Bar"}]}]})")
+                     .string();
+    restart();
+    Outcome o = run("frames 1\nset Wolf:FloatingHealthBars.enabled true\ndump\n");
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_THAT(o.err, HasSubstr("scenario:2: set enabled: field \"HealthImage\": required reference left empty (Image)"));
+
+    restart();
+    o = run("frames 1\nset Wolf:FloatingHealthBars.FloatingHealths null\n");
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_THAT(o.err, HasSubstr("scenario:2: set field \"FloatingHealths\": required reference left empty (GameObject)"));
+
+    restart();
+    o = run("frames 1\nset Wolf:FloatingHealthBars.HealthImage \"Bar:Image\"\nset Wolf:FloatingHealthBars.enabled true\n"
+            "frames 1\ncall Wolf:FloatingHealthBars.HitDamage [40]\ndump\n");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ((*o.object("Bar"))["components"]["Image"]["fillAmount"], 0.6);
 }
 
 TEST_F(Scenarios, a_frame_lasts_the_seconds_it_is_given_and_fixed_frames_count_on_from_it) {

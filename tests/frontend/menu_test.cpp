@@ -118,6 +118,27 @@ TEST(MenuLevelLocks, show_the_unlocked_levels_and_mark_the_newest) {
     }
 }
 
+TEST(MenuLevelLocks, a_saved_value_beyond_its_range_is_read_as_the_nearest_with_one_warning_on_stderr) {
+    struct Case {
+        const char* stored;
+        const char* warning;
+        int unlocked;         // levels 1..unlocked open
+        const char* balance;  // as the menu shows it
+    };
+    for (Case c : {Case{"store levelIndex 99", "\"levelIndex\" is 99, outside 1 to 15: read as 15", 15, "0"},
+                   Case{"store levelIndex -3", "\"levelIndex\" is -3, outside 1 to 15: read as 1", 1, "0"},
+                   Case{"store Coins -40", "\"Coins\" is -40, outside 0 to 2147483647: read as 0", 1, "0"}}) {
+        RunResult r = runHound(std::string(c.stored) + "\nframes 2\ndump\n", {"--scene", "Menu"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, std::string("warning: saved ") + c.warning + "\n");
+        for (int n = 1; n <= 15; ++n) {
+            const std::string entry = "Canvas/LevelSelection/Grid/Level " + std::to_string(n);
+            EXPECT_EQ(object(*r.dump, entry + "/Lock")["activeSelf"], n > c.unlocked) << c.stored << " level " << n;
+        }
+        EXPECT_THAT(balances(*r.dump), ::testing::Each(std::string(c.balance))) << c.stored;
+    }
+}
+
 TEST(MenuLevelLocks, a_touch_on_a_locked_level_lands_on_its_lock_and_starts_nothing) {
     struct Case {
         int unlocked;  // "levelIndex"
@@ -330,6 +351,33 @@ TEST(MenuLinks, a_menu_scene_with_a_foreign_link_does_not_load_and_names_the_fie
         EXPECT_THAT(r.err, HasSubstr("field \"socialUrl\"")) << url;
         EXPECT_THAT(r.err, HasSubstr("is not an https page of hound.example")) << url;
     }
+}
+
+TEST(MenuLevelLocks, a_menu_scene_short_of_a_panel_a_level_or_a_dog_does_not_load_and_names_the_list) {
+    // The menu reads these lists by panel, by the saved level and by the dog chosen.
+    const std::pair<const char*, const char*> lists[] = {{"MenuComponents", "expected 8 panels, got 7"},
+                                                         {"Levels", "expected 15 level entries, got 14"},
+                                                         {"LockLevels", "expected 15 level locks, got 14"},
+                                                         {"Dogs", "expected 4 dog models, got 3"}};
+    TempDir dir;
+    for (auto [field, message] : lists) {
+        std::ifstream in(std::string(HOUND_SOURCE_DIR) + "/assets/scenes/Menu.json");
+        json scene = json::parse(in);
+        for (json& o : scene["objects"])
+            if (o["name"] == "MenuManager")
+                for (json& c : o["components"])
+                    if (c["type"] == "Menu") c[field].erase(c[field].size() - 1);
+        const fs::path file = dir.write("Menu.json", scene.dump());
+        RunResult r = runHound("store levelIndex 15\nframes 1\n", {"--scene", file.string()});
+        EXPECT_EQ(r.exitCode, 1) << field;
+        EXPECT_THAT(r.err, HasSubstr(std::string("component \"Menu\" field \"") + field + "\": " + message));
+    }
+}
+
+TEST(MenuLevelLocks, the_level_arrows_without_a_play_button_to_hide_change_nothing) {
+    // The menu scene gives no LevelPlayButton: it may be left empty.
+    json d = runMenu("frames 1\ncall MenuManager:Menu.LevelLeftButton\ncall MenuManager:Menu.LevelRightButton\nframes 1");
+    EXPECT_EQ(panelsShown(d), std::vector<int>{0});
 }
 
 TEST(MenuExit, the_dialog_brings_the_rectangle_banner_half_a_second_later_and_yes_quits) {

@@ -7,7 +7,7 @@
 #include "MenuTest.h"
 #include "ads/GoogleAdMobControllerM.h"
 #include "engine/ui/Text.h"
-#include "frontend/PlayerPrefsKeys.h"
+#include "frontend/SavedKeys.h"
 
 namespace hound::test {
 namespace {

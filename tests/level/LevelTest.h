@@ -28,7 +28,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
 #include "frontend/Menu.h"
-#include "frontend/PlayerPrefsKeys.h"
+#include "frontend/SavedKeys.h"
 #include "frontend/levelslection.h"
 #include "level/FloatingHealthBars.h"
 #include "level/GraphicsControls.h"

@@ -306,6 +306,23 @@ TEST_F(Ads, double_bones_pay_the_cleared_score_again_and_take_precedence_over_a_
     EXPECT_EQ(engine().log.lines().back(), "give reward to user after watching Ad");
 }
 
+TEST_F(Ads, doubled_bones_and_the_menus_fifty_stop_at_the_largest_balance) {
+    play(1);
+    constexpr int kMost = std::numeric_limits<int>::max();
+    engine().store().set(prefs::kCoins, kMost - 10);
+    hud().a = 87.5f;
+    GraphicsControls::isget2x = true;
+    ads().GiveReward();
+    EXPECT_EQ(saved(prefs::kCoins), kMost);
+
+    engine().store().set(prefs::kCoins, kMost - 10);
+    loadOrFail("Menu");
+    frames(1);
+    ads().GiveReward();
+    EXPECT_EQ(saved(prefs::kCoins), kMost);
+    EXPECT_EQ(text("Menu Root/Balance"), "2147483647");
+}
+
 TEST_F(Ads, a_continue_reward_resumes_the_failed_level) {
     play(1);
     energy().setFillAmount(0);

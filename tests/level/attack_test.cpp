@@ -85,6 +85,20 @@ TEST_F(Attack, a_lone_ray_bites_35_a_press_and_the_third_press_kills) {
     EXPECT_EQ(director().hit.gameObject(), &object(kWolfA));
 }
 
+TEST_F(Attack, a_hit_of_any_size_leaves_the_health_at_the_end_it_went_toward) {
+    // Hits come from presses and, by name, from bound operations and the runner.
+    struct Step {
+        int hit, health;
+        float bar;
+    };
+    constexpr int kLeast = std::numeric_limits<int>::min(), kMost = std::numeric_limits<int>::max();
+    for (Step s : {Step{kLeast, kMost, 1}, Step{kMost, 0, 0}, Step{kMost, -kMost, 0}, Step{1000, kLeast, 0}}) {
+        bars(kWolfA).HitDamage(s.hit);
+        EXPECT_EQ(bars(kWolfA).Health, s.health) << s.hit;
+        EXPECT_FLOAT_EQ(bars(kWolfA).HealthImage->fillAmount(), s.bar) << s.hit;
+    }
+}
+
 TEST_F(Attack, two_rays_on_one_living_animal_take_70_in_one_press) {
     // Wolf B, 1 m wide, 2.5 m ahead: the middle and the right ray meet it, the left one passes.
     place(kWolfB, {0.45f, 0.5f, 3});

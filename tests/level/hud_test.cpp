@@ -257,6 +257,17 @@ TEST_F(Hud, the_cleared_panel_scores_350_a_bar_and_unlocks_and_pays_only_for_the
     }
 }
 
+TEST_F(Hud, the_bones_of_a_clear_stop_at_the_largest_balance) {
+    engine().store().set(prefs::kLevelIndex, 4);
+    engine().store().set(prefs::kCoins, 2147483600);
+    play(4);
+    energy().setFillAmount(1);
+    hud().ClearedOnClick();
+    EXPECT_EQ(saved(prefs::kCoins), std::numeric_limits<int>::max());
+    restart();
+    EXPECT_EQ(saved(prefs::kCoins), std::numeric_limits<int>::max()) << "saved so";
+}
+
 TEST_F(Hud, the_unlock_writes_its_two_log_lines_and_saves_the_bones) {
     engine().store().set(prefs::kLevelIndex, 4);
     play(4);

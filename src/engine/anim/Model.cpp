@@ -2,14 +2,19 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
+#include <stb_image.h>
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
+#include <set>
 
+#include "engine/core/Engine.h"
 #include "engine/scene/LoadError.h"
 
 namespace hound {
@@ -29,6 +34,16 @@ Mat4 mirrored(const Mat4& m) {
 }
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// --- limits --------------------------------------------------------------------------------
+
+// What a model may hold. Models of the game hold some thousands of vertices and a few
+// dozen bones; the limits stop a damaged or hostile file long before it could make
+// the loader allocate without bound or recurse off the stack.
+constexpr std::size_t kMaxValues = std::size_t{1} << 24;    // numbers per accessor: 64 MB of floats
+constexpr int kMaxNodeDepth = 100;                          // nodes nested in nodes
+constexpr int kMaxJsonDepth = 64;                           // arrays and objects nested in the JSON chunk
+constexpr std::uintmax_t kMaxExternalFile = std::uintmax_t{256} << 20;  // bytes of a buffer or image file
 
 // --- accessors ---------------------------------------------------------------------------
 
@@ -55,8 +70,9 @@ public:
         int n = tg::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
         if (n != components)
             fail(where, "expected " + std::to_string(components) + " components per element, got " + std::to_string(n));
+        const Span span = checkedSpan(a, where);
         std::vector<float> out(a.count * static_cast<std::size_t>(components), 0.0f);
-        forEachComponent(a, where, [&](std::size_t i, const unsigned char* p) { out[i] = toFloat(a, p); });
+        forEachComponent(a, span, [&](std::size_t i, const unsigned char* p) { out[i] = toFloat(a, p); });
         return out;
     }
 
@@ -69,8 +85,9 @@ public:
             a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
             a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
             fail(where, "expected unsigned integers");
+        const Span span = checkedSpan(a, where);
         std::vector<std::uint32_t> out(a.count * static_cast<std::size_t>(components), 0);
-        forEachComponent(a, where, [&](std::size_t i, const unsigned char* p) {
+        forEachComponent(a, span, [&](std::size_t i, const unsigned char* p) {
             switch (a.componentType) {
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out[i] = *p; break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: out[i] = load<std::uint16_t>(p); break;
@@ -112,32 +129,60 @@ private:
         }
     }
 
-    // Calls f(flat component index, bytes) for every component, after checking that
-    // every byte read lies inside the buffer. An accessor without a buffer view is all zeros.
-    template <class F>
-    void forEachComponent(const tg::Accessor& a, const std::string& where, F&& f) const {
-        if (a.bufferView < 0) return;
+    // Where an accessor's elements lie: `data` is null for an accessor without a
+    // buffer view, whose elements are all zeros.
+    struct Span {
+        const unsigned char* data = nullptr;
+        std::size_t stride = 0;
+        int componentSize = 0;
+        int components = 0;
+    };
+
+    // Checks, before anything is allocated or read, that the accessor holds at most
+    // kMaxValues numbers and that every byte it reads lies inside its buffer view and
+    // the view inside its buffer. The sums are checked for overflow: offsets near 2^64
+    // would otherwise wrap round into a bound that passes.
+    Span checkedSpan(const tg::Accessor& a, const std::string& where) const {
+        Span span;
+        span.componentSize = tg::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+        span.components = tg::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
+        if (span.componentSize <= 0 || span.components <= 0) fail(where, "unknown component type");
+        std::size_t values = 0;
+        if (__builtin_mul_overflow(a.count, static_cast<std::size_t>(span.components), &values) || values > kMaxValues)
+            fail(where, "the accessor holds " + std::to_string(a.count) + " elements of " + std::to_string(span.components) +
+                            " numbers; a model's accessors hold at most " + std::to_string(kMaxValues) + " numbers");
+        if (a.bufferView < 0) return span;
         if (a.bufferView >= static_cast<int>(gltf_.bufferViews.size())) fail(where, "no buffer view " + std::to_string(a.bufferView));
         const tg::BufferView& view = gltf_.bufferViews[static_cast<std::size_t>(a.bufferView)];
         if (view.buffer < 0 || view.buffer >= static_cast<int>(gltf_.buffers.size())) fail(where, "no buffer " + std::to_string(view.buffer));
         const std::vector<unsigned char>& data = gltf_.buffers[static_cast<std::size_t>(view.buffer)].data;
-        int componentSize = tg::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
-        int components = tg::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
-        if (componentSize <= 0 || components <= 0) fail(where, "unknown component type");
         int stride = a.ByteStride(view);
         if (stride <= 0) fail(where, "bad byte stride");
-        std::size_t elementSize = static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
-        std::size_t start = view.byteOffset + a.byteOffset;
-        if (a.count > 0) {
-            std::size_t end = a.byteOffset + static_cast<std::size_t>(stride) * (a.count - 1) + elementSize;
-            if (end > view.byteLength || view.byteOffset + view.byteLength > data.size())
-                fail(where, "the accessor reaches past the end of its buffer");
+        span.stride = static_cast<std::size_t>(stride);
+        const std::size_t elementSize = static_cast<std::size_t>(span.componentSize) * static_cast<std::size_t>(span.components);
+        std::size_t viewEnd = 0, end = 0;
+        bool fits = !__builtin_add_overflow(view.byteOffset, view.byteLength, &viewEnd) && viewEnd <= data.size();
+        if (fits && a.count > 0) {
+            // The last element starts (count - 1) strides after the accessor's offset.
+            std::size_t last = 0;
+            fits = !__builtin_mul_overflow(span.stride, a.count - 1, &last) &&
+                   !__builtin_add_overflow(last, a.byteOffset, &end) && !__builtin_add_overflow(end, elementSize, &end) &&
+                   end <= view.byteLength;
         }
+        if (!fits) fail(where, "the accessor reaches past the end of its buffer");
+        span.data = data.data() + view.byteOffset + a.byteOffset;
+        return span;
+    }
+
+    // Calls f(flat component index, bytes) for every component of a checked span.
+    template <class F>
+    void forEachComponent(const tg::Accessor& a, const Span& span, F&& f) const {
+        if (!span.data) return;
+        const auto components = static_cast<std::size_t>(span.components);
+        const auto componentSize = static_cast<std::size_t>(span.componentSize);
         for (std::size_t e = 0; e < a.count; ++e) {
-            const unsigned char* base = data.data() + start + e * static_cast<std::size_t>(stride);
-            for (int c = 0; c < components; ++c)
-                f(e * static_cast<std::size_t>(components) + static_cast<std::size_t>(c),
-                  base + static_cast<std::size_t>(c) * static_cast<std::size_t>(componentSize));
+            const unsigned char* base = span.data + e * span.stride;
+            for (std::size_t c = 0; c < components; ++c) f(e * components + c, base + c * componentSize);
         }
     }
 
@@ -324,21 +369,39 @@ private:
                 if (!isChild[i]) roots.push_back(static_cast<int>(i));
         }
         ours_.assign(gltf_.nodes.size(), -1);
-        for (int r : roots) node(r, -1);
+        // Depth first by a stack of our own, not by recursion: a chain of nodes as long
+        // as the file can hold must not run off the stack before the depth is refused.
+        struct Pending {
+            int index;
+            int parent;  // ours, or -1
+            int depth;   // 1 for a root
+        };
+        std::vector<Pending> todo;
+        for (auto r = roots.rbegin(); r != roots.rend(); ++r) todo.push_back({*r, -1, 1});
+        while (!todo.empty()) {
+            const Pending at = todo.back();
+            todo.pop_back();
+            const int ours = node(at.index, at.parent, at.depth);
+            const std::vector<int>& children = gltf_.nodes[static_cast<std::size_t>(at.index)].children;
+            for (auto c = children.rbegin(); c != children.rend(); ++c) todo.push_back({*c, ours, at.depth + 1});
+        }
     }
 
-    void node(int index, int parent) {
+    // Adds one node under `parent` (ours, or -1) and returns its index among ours.
+    int node(int index, int parent, int depth) {
         if (index < 0 || index >= static_cast<int>(gltf_.nodes.size())) fail("nodes", "no node " + std::to_string(index));
         const tg::Node& src = gltf_.nodes[static_cast<std::size_t>(index)];
         std::string name = src.name.empty() ? "node" + std::to_string(index) : src.name;
         std::string where = "node " + inQuotes(name);
         if (ours_[static_cast<std::size_t>(index)] >= 0) fail(where, "the node has two parents (or is its own ancestor)");
+        if (depth > kMaxNodeDepth)
+            fail(where, "nested " + std::to_string(depth) + " deep; a model's nodes nest at most " +
+                            std::to_string(kMaxNodeDepth) + " deep");
         if (name.find('/') != std::string::npos) fail(where, "a node's name cannot hold \"/\"");
         if (name == "." && parent >= 0) fail(where, "only a root node can stand for the object itself (\".\")");
-        for (const Model::Node& other : model_->nodes)
-            if (other.parent == parent && other.name == name)
-                fail(where, "two nodes of that name under " +
-                                (parent < 0 ? std::string("the root") : inQuotes(model_->nodes[static_cast<std::size_t>(parent)].path)));
+        if (!names_.emplace(parent, name).second)
+            fail(where, "two nodes of that name under " +
+                            (parent < 0 ? std::string("the root") : inQuotes(model_->nodes[static_cast<std::size_t>(parent)].path)));
 
         Model::Node n;
         n.name = name;
@@ -379,7 +442,7 @@ private:
         int ours = static_cast<int>(model_->nodes.size());
         ours_[static_cast<std::size_t>(index)] = ours;
         model_->nodes.push_back(std::move(n));
-        for (int c : src.children) node(c, ours);
+        return ours;
     }
 
     // A sampler input's times, shared by every channel keyed on the same accessor.
@@ -387,8 +450,12 @@ private:
         if (auto it = times_.find(accessor); it != times_.end()) return it->second;
         auto times = std::make_shared<std::vector<float>>(read_.floats(accessor, 1, where + " input"));
         if (times->empty()) fail(where, "no keys");
-        for (std::size_t k = 1; k < times->size(); ++k)
-            if ((*times)[k] < (*times)[k - 1]) fail(where, "key times go backwards");
+        for (std::size_t k = 0; k < times->size(); ++k) {
+            // A time that is not a number compares false both ways and would pass an
+            // ordering test; sampling would then search past the keys every frame.
+            if (!std::isfinite((*times)[k])) fail(where, "key time " + std::to_string(k) + " is not a finite number");
+            if (k > 0 && (*times)[k] < (*times)[k - 1]) fail(where, "key times go backwards");
+        }
         times_.emplace(accessor, times);
         return times;
     }
@@ -493,6 +560,7 @@ private:
     Reader read_;
     std::unique_ptr<Model> model_;
     std::vector<int> ours_;  // glTF node index -> ours, -1 when not in the scene
+    std::set<std::pair<int, std::string>> names_;  // (our parent, name) of every node so far
     std::map<int, std::shared_ptr<const std::vector<float>>> times_;  // by accessor
 };
 
@@ -501,26 +569,160 @@ std::string trimmed(std::string s) {
     return s;
 }
 
+// --- what tinygltf reads beyond the file's own bytes -----------------------------------------
+
+// How deep the arrays and objects of a .glb's JSON chunk nest. tinygltf turns the
+// "extras" of every item into values of its own by recursion, so a deep one must be
+// refused before it is parsed. 0 when the bytes are no .glb (tinygltf then says so).
+int jsonChunkDepth(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kHeader = 12, kChunkHeader = 8;
+    if (bytes.size() < kHeader + kChunkHeader) return 0;
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + kHeader, sizeof length);
+    const std::size_t end = kHeader + kChunkHeader + std::min<std::size_t>(length, bytes.size() - kHeader - kChunkHeader);
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = kHeader + kChunkHeader; i < end; ++i) {
+        const char c = static_cast<char>(bytes[i]);
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// Buffers and images in files of their own: read from beside the model, and only
+// when they lie inside the assets folder (links followed), so that a model can
+// never make the game read a file of the system.
+struct Outside {
+    std::filesystem::path dir;   // the model's folder, absolute
+    std::filesystem::path root;  // the assets folder; empty: no file at all
+    std::string refused;         // the first file refused, as the model named it
+};
+
+// Whether `path`, as tinygltf joined it to the model's folder, names a file inside
+// the assets folder; a refused one is noted once, as the model gave it.
+bool inside(const std::string& path, Outside& files) {
+    namespace fs = std::filesystem;
+    // tinygltf tries the model's folder, then the working directory: only the first is ours.
+    const std::string folder = files.dir.string() + "/";
+    if (files.root.empty() || !path.starts_with(folder)) return false;
+    const std::string uri = path.substr(folder.size());
+    // An absolute path (/etc/passwd) names a file of the system, wherever the model lies.
+    std::error_code ec;
+    bool ok = !fs::path(uri).is_absolute();
+    if (ok) {
+        const fs::path real = fs::weakly_canonical(path, ec);
+        const fs::path root = ec ? fs::path() : fs::weakly_canonical(files.root, ec);
+        const fs::path rel = ec ? fs::path() : real.lexically_relative(root);
+        ok = !rel.empty() && *rel.begin() != "..";
+    }
+    if (!ok && files.refused.empty()) files.refused = uri;
+    return ok;
+}
+
+bool fileInside(const std::string& path, void* user) {
+    std::error_code ec;
+    return inside(path, *static_cast<Outside*>(user)) && std::filesystem::is_regular_file(path, ec);
+}
+
+std::string pathAsGiven(const std::string& path, void*) { return path; }
+
+bool readInside(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!inside(path, *static_cast<Outside*>(user)) || ec || size > kMaxExternalFile) {
+        if (err) *err = "not read";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
+
+bool writeNothing(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+
+// Images are decoded to 8-bit RGBA; an image in a buffer view only once its bytes
+// are known to lie inside the buffer (tinygltf hands the view over without looking).
+struct ImageContext {
+    const tg::Model* gltf;
+    std::string refused;  // why an image was not decoded
+};
+
+bool decodeImage(tg::Image* image, int index, std::string* err, std::string*, int, int, const unsigned char* bytes,
+                 int size, void* user) {
+    auto& context = *static_cast<ImageContext*>(user);
+    auto refuse = [&](const std::string& why) {
+        context.refused = "image " + inQuotes(image->name.empty() ? std::to_string(index) : image->name) + ": " + why;
+        if (err) *err += context.refused + "\n";
+        return false;
+    };
+    if (image->bufferView >= 0) {
+        const tg::BufferView& view = context.gltf->bufferViews[static_cast<std::size_t>(image->bufferView)];
+        const std::size_t held = context.gltf->buffers[static_cast<std::size_t>(view.buffer)].data.size();
+        std::size_t end = 0;
+        if (__builtin_add_overflow(view.byteOffset, view.byteLength, &end) || end > held ||
+            view.byteLength > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            return refuse("its buffer view reaches past the end of its buffer");
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes, size, &w, &h, &channels, 4);
+    if (!pixels) return refuse("could not be decoded");
+    image->width = w;
+    image->height = h;
+    image->component = 4;
+    image->bits = 8;
+    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image->image.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
 }  // namespace
 
-std::unique_ptr<Model> Model::parse(std::span<const std::uint8_t> bytes, std::string_view shownName) {
+std::unique_ptr<Model> Model::parse(std::span<const std::uint8_t> bytes, std::string_view shownName,
+                                    const std::filesystem::path& dir, const std::filesystem::path& root) {
     std::string shown(shownName);
+    if (bytes.size() > 0xffffffffu) throw LoadError(shown + ": too large for a .glb");
+    if (int depth = jsonChunkDepth(bytes); depth > kMaxJsonDepth)
+        throw LoadError(shown + ": its JSON nests " + std::to_string(depth) + " deep; a model's nests at most " +
+                        std::to_string(kMaxJsonDepth) + " deep");
     tg::TinyGLTF loader;
     tg::Model gltf;
+    Outside files{dir, root, {}};
+    loader.SetFsCallbacks(tg::FsCallbacks{&fileInside, &pathAsGiven, &readInside, &writeNothing, &files});
+    ImageContext images{&gltf, {}};
+    loader.SetImageLoader(&decodeImage, &images);
     std::string err, warn;
-    if (bytes.size() > 0xffffffffu) throw LoadError(shown + ": too large for a .glb");
-    if (!loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size())))
-        throw LoadError(shown + ": not a readable glTF binary (" + trimmed(err.empty() ? warn : err) + ")");
+    const bool read = loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                                  dir.string());
+    // A file outside the assets folder is the fault, whatever tinygltf made of its absence.
+    if (!files.refused.empty())
+        throw LoadError(shown + ": " + inQuotes(files.refused) + " lies outside the assets folder; a model reads files inside it only");
+    if (!images.refused.empty()) throw LoadError(shown + ": " + images.refused);
+    if (!read) throw LoadError(shown + ": not a readable glTF binary (" + trimmed(err.empty() ? warn : err) + ")");
     std::unique_ptr<Model> model = Builder(gltf, shown).build();
     for (AnimationClip& clip : model->clips) clip.setPath(shown + "#" + clip.name());
     return model;
 }
 
-std::unique_ptr<Model> Model::load(const std::filesystem::path& file, std::string_view shownName) {
+std::unique_ptr<Model> Model::load(const std::filesystem::path& file, std::string_view shownName,
+                                   const std::filesystem::path& root) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) throw LoadError(std::string(shownName) + ": cannot read the file");
+    if (size > 0xffffffffu) throw LoadError(std::string(shownName) + ": too large for a .glb");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw LoadError(std::string(shownName) + ": cannot read the file");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parse(bytes, shownName);
+    return parse(bytes, shownName, std::filesystem::absolute(file, ec).parent_path(), root);
 }
 
 const AnimationClip* Model::findClip(std::string_view name) const {
@@ -545,7 +747,7 @@ const AssetKind Model::kAssetKind{
     "model", [](const std::filesystem::path& file, std::string_view path) -> std::unique_ptr<AssetBase> {
         if (path.find('#') != std::string_view::npos)
             throw LoadError("model " + inQuotes(path) + ": a model is a whole file (a clip is \"file.glb#clip\")");
-        return Model::load(file, path);
+        return Model::load(file, path, assets().root());
     }};
 
 }  // namespace hound

@@ -83,9 +83,15 @@ public:
         std::vector<Mat4> inverseBind;  // one per joint: from the model's space into the joint's at rest
     };
 
-    // Reads a .glb; throws LoadError naming `shownName` and what is wrong.
-    static std::unique_ptr<Model> load(const std::filesystem::path& file, std::string_view shownName);
-    static std::unique_ptr<Model> parse(std::span<const std::uint8_t> bytes, std::string_view shownName);
+    // Reads a .glb; throws LoadError naming `shownName` and what is wrong. A buffer or
+    // an image kept in a file of its own is read from `dir` (the model's folder) and
+    // must lie inside `root`, the assets folder; with no root the model must hold all
+    // its data. Limits (a load error beyond them): 2^24 numbers per accessor, nodes
+    // nested 100 deep, JSON nested 64 deep, 256 MB per file of its own.
+    static std::unique_ptr<Model> load(const std::filesystem::path& file, std::string_view shownName,
+                                       const std::filesystem::path& root);
+    static std::unique_ptr<Model> parse(std::span<const std::uint8_t> bytes, std::string_view shownName,
+                                        const std::filesystem::path& dir = {}, const std::filesystem::path& root = {});
 
     // Parents come before their children.
     std::vector<Node> nodes;

@@ -30,8 +30,10 @@ struct WavLayout {
 std::uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// Empty on success, else what is wrong.
-std::string readWavLayout(std::ifstream& in, WavLayout& out) {
+// Empty on success, else what is wrong. `fileSize` is the file's length in bytes: the
+// samples a header claims must be in the file, or playing it would allocate what the
+// header says (up to 4 GB for a file of a few bytes).
+std::string readWavLayout(std::ifstream& in, std::uintmax_t fileSize, WavLayout& out) {
     unsigned char riff[12];
     if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) || std::memcmp(riff + 8, "WAVE", 4))
         return "not a RIFF WAVE file";
@@ -52,6 +54,10 @@ std::string readWavLayout(std::ifstream& in, WavLayout& out) {
             haveFormat = true;
         } else if (!std::memcmp(header, "data", 4)) {
             if (!haveFormat) return "its samples come before their format";
+            const std::uintmax_t held = fileSize - static_cast<std::uintmax_t>(body);
+            if (size > held)
+                return "its data chunk claims " + std::to_string(size) + " bytes, and the file holds " + std::to_string(held) +
+                       " after its header";
             out.dataOffset = body;
             out.dataBytes = size;
             break;
@@ -111,15 +117,17 @@ std::unique_ptr<AssetBase> loadClip(const std::filesystem::path& file, std::stri
         return LoadError("sound \"" + std::string(path) + "\": " + why);
     };
     std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    const std::uintmax_t fileSize = std::filesystem::file_size(file, ec);
     std::array<char, 4> magic{};
-    if (!in.read(magic.data(), 4)) throw refuse("the file is too short to be a sound");
+    if (ec || !in.read(magic.data(), 4)) throw refuse("the file is too short to be a sound");
     AudioClip::Info info;
     if (!std::memcmp(magic.data(), "OggS", 4)) {
         if (std::string why = readOggInfo(file, info); !why.empty()) throw refuse(why);
     } else if (!std::memcmp(magic.data(), "RIFF", 4)) {
         in.seekg(0);
         WavLayout w;
-        if (std::string why = readWavLayout(in, w); !why.empty()) throw refuse(why);
+        if (std::string why = readWavLayout(in, fileSize, w); !why.empty()) throw refuse(why);
         info = w.info;
     } else {
         throw refuse("neither Ogg Vorbis nor WAV");
@@ -142,8 +150,10 @@ std::vector<std::int16_t> AudioClip::decode() const {
         return out;
     }
     std::ifstream in(file_, std::ios::binary);
+    std::error_code ec;
+    const std::uintmax_t fileSize = std::filesystem::file_size(file_, ec);
     WavLayout w;
-    if (!readWavLayout(in, w).empty()) return out;
+    if (ec || !readWavLayout(in, fileSize, w).empty()) return out;
     std::vector<unsigned char> bytes(w.dataBytes);
     in.clear();
     in.seekg(w.dataOffset);

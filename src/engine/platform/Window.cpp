@@ -118,4 +118,8 @@ void Window::setMode(int width, int height, bool full) {
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
+bool Window::showError(const std::string& title, const std::string& message) const {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window_) == 0;
+}
+
 }  // namespace hound

@@ -42,6 +42,11 @@ public:
     // asked); windowed takes `width` × `height`.
     void setMode(int width, int height, bool full);
 
+    // Shows the player `message` in the platform's own dialog over the window, and
+    // waits until the player closes it. False when the platform has no dialog (SDL's
+    // off-screen driver, say).
+    bool showError(const std::string& title, const std::string& message) const;
+
     // Whether the driver took the request to wait for the display's refresh.
     bool vsync() const { return vsync_; }
     void swap();

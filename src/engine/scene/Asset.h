@@ -41,6 +41,11 @@ struct AssetRef {
     explicit operator bool() const { return asset != nullptr; }
 };
 
+// The longest name of one file or folder that file systems take, in bytes.
+inline constexpr std::size_t kMaxNameLength = 255;
+// Empty when every '/'-separated name of `path` fits kMaxNameLength, else what is wrong.
+std::string pathTooLong(std::string_view path);
+
 // Assets are kept by the scene manager, whose project names their folder.
 class AssetRegistry {
 public:

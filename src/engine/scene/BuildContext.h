@@ -10,6 +10,7 @@
 namespace hound {
 
 class AssetRegistry;
+class Component;
 class Template;
 struct Callback;
 
@@ -55,6 +56,11 @@ void readFields(T& target, const nlohmann::json& object, BuildContext& ctx, Game
     readFields([](void* p, FieldVisitor& v) { static_cast<T*>(p)->fields(v); }, &target, object, ctx, root, where,
                ignoredKeys);
 }
+
+// The first required reference of `target` that is empty, as its place and what is
+// wrong ("field \"HealthImage\": required reference left empty (Image)"); nullopt
+// when every required one is filled. Run once a build has settled its references.
+std::optional<std::string> emptyRequiredReference(Component& component);
 
 // Writes fields as the dump shows them: references as paths, enums by name,
 // single-precision numbers as the shortest decimal that reads back the same.

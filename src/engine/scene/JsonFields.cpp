@@ -1,5 +1,5 @@
 #include <charconv>
-#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -8,6 +8,7 @@
 #include "engine/scene/Asset.h"
 #include "engine/scene/BuildContext.h"
 #include "engine/scene/Callback.h"
+#include "engine/scene/JsonNumbers.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/Paths.h"
 #include "engine/scene/Template.h"
@@ -52,6 +53,16 @@ namespace {
 
 std::string expected(const char* what, const json& j) { return std::string("expected ") + what + ", got " + describeJson(j); }
 
+std::string outOfBounds(Bounds b, const json& j) {
+    auto shown = [](double x) {
+        return x == std::floor(x) && std::abs(x) < 1e15 ? std::to_string(static_cast<long long>(x))
+                                                        : floatJson(static_cast<float>(x)).dump();
+    };
+    return "expected a value from " + shown(b.min) + " to " + shown(b.max) + ", got " + foundJson(j);
+}
+
+std::string leftEmpty(const RefField& ref) { return std::string("required reference left empty (") + ref.typeName + ")"; }
+
 // Reads one value; `name` is the field (empty for list elements, whose position is
 // already in `where`).
 class Reader final : public FieldVisitor {
@@ -74,18 +85,22 @@ public:
             v = j->get<bool>();
         }
     }
-    void visit(const char* name, int& v) override {
+    void visit(const char* name, int& v, Bounds bounds) override {
         if (const json* j = take(name)) {
             if (!j->is_number_integer()) fail(where_, name, expected("an integer", *j));
-            long long x = j->get<long long>();
-            if (x < INT_MIN || x > INT_MAX) fail(where_, name, "integer out of range");
-            v = static_cast<int>(x);
+            std::optional<int> x = intFromJson(*j);
+            if (!x) fail(where_, name, notAnInt(*j));
+            if (!bounds.contains(*x)) fail(where_, name, outOfBounds(bounds, *j));
+            v = *x;
         }
     }
-    void visit(const char* name, float& v) override {
+    void visit(const char* name, float& v, Bounds bounds) override {
         if (const json* j = take(name)) {
             if (!j->is_number()) fail(where_, name, expected("a number", *j));
-            v = j->get<float>();
+            std::optional<float> x = floatFromJson(*j);
+            if (!x) fail(where_, name, notAFloat(*j));
+            if (!bounds.contains(*x)) fail(where_, name, outOfBounds(bounds, *j));
+            v = *x;
         }
     }
     void visit(const char* name, std::string& v) override {
@@ -100,7 +115,9 @@ public:
             if (!j->is_array() || j->size() != N) fail(where_, name, expected(what, *j));
             for (int i = 0; i < N; ++i) {
                 if (!(*j)[i].is_number()) fail(where_, name, expected(what, *j));
-                v[i] = (*j)[i].get<float>();
+                std::optional<float> x = floatFromJson((*j)[i]);
+                if (!x) fail(where_, name, notAFloat((*j)[i]));
+                v[i] = *x;
             }
         }
     }
@@ -112,7 +129,9 @@ public:
             float rgba[4] = {1, 1, 1, 1};
             for (std::size_t i = 0; i < j->size(); ++i) {
                 if (!(*j)[i].is_number()) fail(where_, name, expected("[r, g, b, a] numbers", *j));
-                rgba[i] = (*j)[i].get<float>();
+                std::optional<float> x = floatFromJson((*j)[i]);
+                if (!x) fail(where_, name, notAFloat((*j)[i]));
+                rgba[i] = *x;
             }
             c = {rgba[0], rgba[1], rgba[2], rgba[3]};
         }
@@ -120,6 +139,7 @@ public:
     void visit(const char* name, RefField ref) override {
         if (const json* j = take(name)) {
             if (j->is_null()) {
+                if (ref.required) fail(where_, name, leftEmpty(ref));
                 *ref.handle = Handle{};
                 return;
             }
@@ -219,8 +239,8 @@ public:
             out_[name] = std::move(v);
     }
     void visit(const char* n, bool& v) override { put(n, v); }
-    void visit(const char* n, int& v) override { put(n, v); }
-    void visit(const char* n, float& v) override { put(n, floatJson(v)); }
+    void visit(const char* n, int& v, Bounds) override { put(n, v); }
+    void visit(const char* n, float& v, Bounds) override { put(n, floatJson(v)); }
     void visit(const char* n, std::string& v) override { put(n, v); }
     void visit(const char* n, Vec2& v) override { put(n, json::array({floatJson(v.x), floatJson(v.y)})); }
     void visit(const char* n, Vec3& v) override {
@@ -271,6 +291,51 @@ private:
     bool element_;
 };
 
+// Finds the first required reference that is empty once a build has settled its
+// references; `where_` is the field's place ("field \"Dogs\"[2]").
+class EmptyRequired final : public FieldVisitor {
+public:
+    explicit EmptyRequired(std::string where = {}, bool element = false) : where_(std::move(where)), element_(element) {}
+    const std::optional<std::string>& found() const { return found_; }
+
+    void visit(const char*, bool&) override {}
+    void visit(const char*, int&, Bounds) override {}
+    void visit(const char*, float&, Bounds) override {}
+    void visit(const char*, std::string&) override {}
+    void visit(const char*, Vec2&) override {}
+    void visit(const char*, Vec3&) override {}
+    void visit(const char*, Color&) override {}
+    void visit(const char*, AssetField) override {}
+    void visit(const char*, EnumField) override {}
+    void visit(const char*, std::vector<Callback>&) override {}
+    void visit(const char* name, RefField ref) override {
+        if (!found_ && ref.required && !handleTable().resolve(*ref.handle)) found_ = at(name) + ": " + leftEmpty(ref);
+    }
+    void visit(const char* name, ListField l) override {
+        for (std::size_t i = 0, size = l.size(l.list); i < size && !found_; ++i) {
+            EmptyRequired element(at(name) + "[" + std::to_string(i) + "]", true);
+            l.visitElement(l.list, i, element);
+            found_ = element.found();
+        }
+    }
+    void visit(const char* name, RecordField r) override {
+        if (found_) return;
+        EmptyRequired inner(at(name));
+        r.visit(r.record, inner);
+        found_ = inner.found();
+    }
+
+private:
+    std::string at(const char* name) const {
+        if (element_) return where_;
+        return where_ + (where_.empty() ? "" : " ") + "field \"" + name + "\"";
+    }
+
+    std::string where_;
+    bool element_;
+    std::optional<std::string> found_;
+};
+
 }  // namespace
 
 void readFields(void (*visit)(void*, FieldVisitor&), void* target, const json& object, BuildContext& ctx,
@@ -284,6 +349,12 @@ void readFields(void (*visit)(void*, FieldVisitor&), void* target, const json& o
         for (const std::string& k : ignoredKeys) ignored = ignored || k == key;
         if (!ignored) throw LoadError(where + ": unknown field \"" + key + "\"");
     }
+}
+
+std::optional<std::string> emptyRequiredReference(Component& component) {
+    EmptyRequired check;
+    component.fields(check);
+    return check.found();
 }
 
 json writeFields(void (*visit)(void*, FieldVisitor&), void* target) {
@@ -301,12 +372,18 @@ Result<Value> jsonToValue(const json& j, ValueType type, const std::vector<GameO
         case ValueType::Bool:
             if (!j.is_boolean()) break;
             return Value(j.get<bool>());
-        case ValueType::Int:
+        case ValueType::Int: {
             if (!j.is_number_integer()) break;
-            return Value(j.get<int>());
-        case ValueType::Float:
+            std::optional<int> x = intFromJson(j);
+            if (!x) return Status::invalid(notAnInt(j));
+            return Value(*x);
+        }
+        case ValueType::Float: {
             if (!j.is_number()) break;
-            return Value(j.get<float>());
+            std::optional<float> x = floatFromJson(j);
+            if (!x) return Status::invalid(notAFloat(j));
+            return Value(*x);
+        }
         case ValueType::String:
             if (!j.is_string()) break;
             return Value(j.get<std::string>());

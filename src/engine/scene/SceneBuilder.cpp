@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/JsonNumbers.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/Paths.h"
 #include "engine/scene/Template.h"
@@ -23,6 +24,17 @@ const std::vector<std::string> kObjectKeys = {"name",  "tag",        "layer",   
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
+// Objects nest at most this deep in a scene, templates' objects included. The engine
+// walks the hierarchy by recursion (transforms, paths, waking), so a limit keeps a
+// hostile file from overflowing the stack; the game's scenes nest fewer than ten.
+constexpr int kMaxDepth = 100;
+
+int depthBelow(const Transform* parent) {
+    int depth = 0;
+    for (; parent; parent = parent->parent()) ++depth;
+    return depth;
+}
+
 std::string objectWhere(const std::string& file, const std::string& path) {
     return file + ": object " + inQuotes(path);
 }
@@ -30,7 +42,13 @@ std::string objectWhere(const std::string& file, const std::string& path) {
 Vec3 readVec3(const json& j, const std::string& where, const char* key) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
         throw LoadError(where + ": " + key + ": expected [x, y, z], got " + describeJson(j));
-    return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    Vec3 v;
+    for (int i = 0; i < 3; ++i) {
+        std::optional<float> x = floatFromJson(j[static_cast<std::size_t>(i)]);
+        if (!x) throw LoadError(where + ": " + key + ": " + notAFloat(j[static_cast<std::size_t>(i)]));
+        v[i] = *x;
+    }
+    return v;
 }
 
 // A component's own check of its fields, as a load error in the loader's words.
@@ -47,11 +65,9 @@ json parseJsonFile(const std::string& file, const std::string& shownName) {
     std::stringstream buf;
     buf << in.rdbuf();
     std::string text = buf.str();
-    try {
-        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        // Count lines up to the byte the parser stopped at.
-        std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+    // "file:line:col: " of the byte at `at`.
+    auto place = [&](std::size_t at) {
+        at = std::min(at, text.size());
         int line = 1, col = 1;
         for (std::size_t i = 0; i < at; ++i) {
             if (text[i] == '\n') {
@@ -61,28 +77,39 @@ json parseJsonFile(const std::string& file, const std::string& shownName) {
                 ++col;
             }
         }
+        return shownName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": ";
+    };
+    try {
+        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
         // The parser's text repeats the place: "[json.exception.parse_error.101] parse error
         // at line 5, column 10: syntax error ..."; only what follows is news.
         std::string what = e.what();
         if (auto p = what.find("parse error"); p != std::string::npos) {
             if (auto q = what.find(": ", p); q != std::string::npos) what = what.substr(q + 2);
         }
-        throw LoadError(shownName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what);
+        throw LoadError(place(e.byte == 0 ? 0 : e.byte - 1) + what);
+    } catch (const json::exception& e) {
+        // A number beyond double range: "[json.exception.out_of_range.406] number overflow
+        // parsing '1e400'" names the number but not its place; its first occurrence is it.
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        std::size_t open = what.find('\''), close = what.rfind('\'');
+        std::size_t at = open < close ? text.find(what.substr(open + 1, close - open - 1)) : std::string::npos;
+        throw LoadError((at == std::string::npos ? shownName + ": " : place(at)) + what);
     }
 }
 
 int layerFromJson(const json& j, const std::string& where) {
-    if (j.is_number_integer()) {
-        int l = j.get<int>();
-        if (l < 0 || l > 31) throw LoadError(where + ": layer " + std::to_string(l) + " out of range 0..31");
-        return l;
-    }
     if (j.is_string()) {
         int l = engine().layers.NameToLayer(j.get<std::string>());
         if (l < 0) throw LoadError(where + ": unknown layer " + inQuotes(j.get<std::string>()));
         return l;
     }
-    throw LoadError(where + ": layer: expected a layer name or number, got " + describeJson(j));
+    std::optional<int> l = intFromJson(j);
+    if (!l || *l < 0 || *l > 31)
+        throw LoadError(where + ": layer: expected a layer name or a whole number from 0 to 31, got " + foundJson(j));
+    return *l;
 }
 
 GameObject& SceneBuilder::build(const json& object, Transform* parent, GameObject* root, const std::string& parentPath) {
@@ -92,6 +119,9 @@ GameObject& SceneBuilder::build(const json& object, Transform* parent, GameObjec
         throw LoadError(file_ + ": an object under " + inQuotes(parentPath.empty() ? "the scene" : parentPath) +
                         " has no \"name\"");
     std::string name = object["name"].get<std::string>();
+    if (depthBelow(parent) >= kMaxDepth)
+        throw LoadError(file_ + ": object " + inQuotes(name) + " is nested " + std::to_string(depthBelow(parent) + 1) +
+                        " deep; objects nest at most " + std::to_string(kMaxDepth) + " deep");
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     if (object.contains("override"))
         throw LoadError(objectWhere(file_, path) + ": \"override\" belongs to a template instance");
@@ -197,9 +227,10 @@ GameObject& SceneBuilder::instantiateTemplate(const json& object, Transform* par
         const json& data = tpl->root();
         if (!data.is_object() || data.contains("template") || !data.contains("name"))
             throw LoadError(tpath + ": a template holds one object with a \"name\"");
-        json rootOnly = data;
-        rootOnly.erase("components");
-        rootOnly.erase("children");
+        // Copied key by key: a copy of the whole would copy every child too, by recursion.
+        json rootOnly = json::object();
+        for (auto& [key, value] : data.items())
+            if (key != "components" && key != "children") rootOnly[key] = value;
         instanceRoot = &build(rootOnly, parent, nullptr, parentPath);
         std::string tplPath = instanceRoot->name();
         if (data.contains("components")) addComponents(*instanceRoot, data["components"], instanceRoot, tplPath);
@@ -230,6 +261,19 @@ GameObject& SceneBuilder::instantiateTemplate(const json& object, Transform* par
     return *instanceRoot;
 }
 
+void SceneBuilder::checkRequiredReferences() const {
+    for (const std::unique_ptr<GameObject>& g : owned_) {
+        for (const auto& c : g->components()) {
+            // A component switched off takes no part in the frame: its references are
+            // checked when it is switched on (the runner's `set ...enabled true`).
+            if (!c->enabled()) continue;
+            if (std::optional<std::string> empty = emptyRequiredReference(*c))
+                throw LoadError(objectWhere(file_, objectPath(*g)) + " component " + inQuotes(c->classInfo().name) +
+                                " " + *empty);
+        }
+    }
+}
+
 void validateTemplates(BuildContext& ctx) {
     // Checking a template may meet further templates; go until none is left.
     while (!ctx.templates.empty()) {
@@ -245,6 +289,7 @@ void validateTemplates(BuildContext& ctx) {
             json wrapper = {{"template", t->path()}};
             builder.build(wrapper, nullptr, nullptr, "");
             inner.resolve();
+            builder.checkRequiredReferences();
         } catch (const LoadError&) {
             mutableT->validated = false;
             throw;

@@ -24,6 +24,10 @@ public:
 
     std::vector<std::unique_ptr<GameObject>>& owned() { return owned_; }
 
+    // Throws LoadError naming the first component built here whose required reference
+    // is left empty. Call once the build's references are resolved.
+    void checkRequiredReferences() const;
+
 private:
     GameObject& instantiateTemplate(const nlohmann::json& object, Transform* parent, GameObject* root,
                                     const std::string& parentPath);

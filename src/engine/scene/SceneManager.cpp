@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
 
@@ -73,12 +74,14 @@ Result<SceneManager::Located> SceneManager::locate(std::string_view what) const 
     for (std::size_t i = 0; i < buildList_.size(); ++i)
         if (buildList_[i].name == what) return Located{buildList_[i].name, assetsRoot_ / buildList_[i].path, static_cast<int>(i)};
     std::filesystem::path f(what);
-    if (f.extension() == ".json" && std::filesystem::is_regular_file(f)) {
+    std::error_code fsError;
+    if (f.extension() == ".json" && std::filesystem::is_regular_file(f, fsError)) {
         Located found{f.stem().string(), f, -1};
         for (std::size_t i = 0; i < buildList_.size(); ++i)
-            if (std::filesystem::equivalent(assetsRoot_ / buildList_[i].path, f)) found.index = static_cast<int>(i);
+            if (std::filesystem::equivalent(assetsRoot_ / buildList_[i].path, f, fsError)) found.index = static_cast<int>(i);
         return found;
     }
+    if (std::string why = pathTooLong(what); !why.empty()) return Status::missing("unknown scene: " + why);
     return Status::missing("unknown scene \"" + std::string(what) +
                            "\" (not a build index, a build-list name or a scene file)");
 }
@@ -100,6 +103,7 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stageAll(const std::string& 
     for (const json& o : data["objects"]) staged->roots.push_back(&staged->builder->build(o, nullptr, nullptr, ""));
     staged->ctx.sceneRoots = staged->roots;
     staged->ctx.resolve();
+    staged->builder->checkRequiredReferences();
     validateTemplates(staged->ctx);
     return staged;
 }

@@ -1,6 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,7 +44,24 @@ bool isDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-enum class Outcome { opened, damaged, failed };
+enum class Outcome { opened, damaged, newer, failed };
+
+// What a write that found no room says: the directory and what its disk lacks (bytes,
+// file entries, or the user's quota), so that a player can make room there.
+std::string noRoom(const fs::path& dir, int systemError) {
+    if (systemError == EDQUOT) return "no room in " + dir.string() + ": the disk quota there is used up";
+    struct statvfs disk {};
+    if (::statvfs(dir.c_str(), &disk) != 0) return "no room in " + dir.string() + ": its disk is full";
+    if (disk.f_favail == 0)
+        return "no room in " + dir.string() + ": its disk has no free file entries (inodes) left";
+    const unsigned long long bytes = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+    return "no room in " + dir.string() + ": its disk is full (" + std::to_string(bytes) + " bytes free)";
+}
+
+bool isFull(sqlite3* db, int rc) {
+    const int error = sqlite3_system_errno(db);
+    return (rc & 0xff) == SQLITE_FULL || error == ENOSPC || error == EDQUOT;
+}
 
 }  // namespace
 
@@ -74,12 +92,12 @@ public:
 private:
     // Damage of the file sets it aside; anything else (locked, read-only, no space) is the
     // machine's trouble, and the file must be left alone.
-    static Outcome failure(sqlite3* db, int rc, std::string& detail) {
+    static Outcome failure(const SettingsStore& store, sqlite3* db, int rc, std::string& detail) {
         if (isDamage(rc)) {
             detail = sqlite3_errstr(rc);
             return Outcome::damaged;
         }
-        detail = sqlite3_errmsg(db);
+        detail = isFull(db, rc) ? noRoom(store.file_.parent_path(), sqlite3_system_errno(db)) : sqlite3_errmsg(db);
         return Outcome::failed;
     }
 
@@ -101,17 +119,17 @@ private:
 
         // Everything up to the load only reads, so a file found not to be ours is left as it was.
         bool empty = false;
-        Outcome outcome = inspect(db, empty, detail);
+        Outcome outcome = inspect(store, db, empty, detail);
         if (outcome == Outcome::opened && !empty) outcome = load(store, db, detail);
         if (outcome == Outcome::opened) outcome = configure(store, db, detail);
-        if (outcome == Outcome::opened && empty) outcome = createSchema(db, detail);
+        if (outcome == Outcome::opened && empty) outcome = createSchema(store, db, detail);
         if (outcome == Outcome::opened) outcome = prepareStatements(store, db, detail);
         return outcome;
     }
 
     // Tells our file from an empty one (new, or created but never written) and from anything
     // else: another program's database, another version of ours, or a damaged file.
-    static Outcome inspect(sqlite3* db, bool& empty, std::string& detail) {
+    static Outcome inspect(const SettingsStore& store, sqlite3* db, bool& empty, std::string& detail) {
         std::int64_t applicationId = 0;
         std::int64_t version = 0;
         std::int64_t objects = 0;
@@ -123,13 +141,20 @@ private:
             rc = queryText(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'settings'",
                            tableSql);
         }
-        if (rc != SQLITE_OK) return failure(db, rc, detail);
+        if (rc != SQLITE_OK) return failure(store, db, rc, detail);
 
         empty = applicationId == 0 && version == 0 && objects == 0;
         if (empty) return Outcome::opened;
         if (applicationId != kApplicationId) {
             detail = "not a Hound settings file";
             return Outcome::damaged;
+        }
+        if (version > kSchemaVersion) {
+            // A newer game wrote it: its progress is the player's, and an older game must
+            // neither guess at it nor set it aside, or the progress is lost at the next upgrade.
+            detail = "settings format " + std::to_string(version) + ", and this version of the game reads " +
+                     std::to_string(kSchemaVersion);
+            return Outcome::newer;
         }
         if (version != kSchemaVersion) {
             detail = "settings format " + std::to_string(version) + ", this game reads " +
@@ -141,9 +166,14 @@ private:
             return Outcome::damaged;
         }
 
+        // A value beyond 32 bits breaks the table's CHECK, which the integrity check would
+        // report as damage and so throw every key away; the load reads it as the nearest
+        // 32-bit value instead, and the check looks at the file's structure alone.
         std::string check;
-        rc = queryText(db, "PRAGMA quick_check", check);
-        if (rc != SQLITE_OK) return failure(db, rc, detail);
+        rc = sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = queryText(db, "PRAGMA quick_check", check);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failure(store, db, rc, detail);
         if (check != "ok") {
             detail = "integrity check: " + check;
             return Outcome::damaged;
@@ -154,7 +184,7 @@ private:
     static Outcome configure(SettingsStore& store, sqlite3* db, std::string& detail) {
         std::string mode;
         int rc = queryText(db, "PRAGMA journal_mode = WAL", mode);
-        if (rc != SQLITE_OK) return failure(db, rc, detail);
+        if (rc != SQLITE_OK) return failure(store, db, rc, detail);
         // A file system without shared memory refuses WAL; the rollback journal that stays
         // is slower but just as safe, so the game goes on.
         if (!store.file_.empty() && mode != "wal") {
@@ -162,17 +192,17 @@ private:
                        mode + ")");
         }
         rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return failure(db, rc, detail);
+        if (rc != SQLITE_OK) return failure(store, db, rc, detail);
         return Outcome::opened;
     }
 
-    static Outcome createSchema(sqlite3* db, std::string& detail) {
+    static Outcome createSchema(const SettingsStore& store, sqlite3* db, std::string& detail) {
         const std::string sql = "BEGIN IMMEDIATE; " + std::string(kCreateTable) +
                                 "; PRAGMA application_id = " + std::to_string(kApplicationId) +
                                 "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT";
         const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) return Outcome::opened;
-        const Outcome outcome = failure(db, rc, detail);
+        const Outcome outcome = failure(store, db, rc, detail);
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return outcome;
     }
@@ -193,7 +223,7 @@ private:
         };
         for (const auto& [statement, sql] : statements) {
             const int rc = prepare(db, sql, statement, SQLITE_PREPARE_PERSISTENT);
-            if (rc != SQLITE_OK) return failure(db, rc, detail);
+            if (rc != SQLITE_OK) return failure(store, db, rc, detail);
         }
         return Outcome::opened;
     }
@@ -203,16 +233,19 @@ private:
         int rc = prepare(db, "SELECT key, value FROM settings", select);
         while (rc == SQLITE_OK && (rc = sqlite3_step(select.get())) == SQLITE_ROW) {
             const std::int64_t value = sqlite3_column_int64(select.get(), 1);
-            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-                detail = "a value does not fit 32 bits";
-                return Outcome::damaged;
-            }
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
             const int size = sqlite3_column_bytes(select.get(), 0);
-            store.values_.emplace(std::string(key, size), Value{static_cast<int>(value), false});
+            std::string name(key, static_cast<std::size_t>(size));
+            const int fitted = static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                                         std::numeric_limits<int>::max()));
+            if (fitted != value) {
+                store.alert("saved \"" + name + "\" is " + std::to_string(value) + ", beyond a 32-bit integer: read as " +
+                           std::to_string(fitted));
+            }
+            store.values_.emplace(std::move(name), Value{fitted, false});
             rc = SQLITE_OK;
         }
-        if (rc != SQLITE_DONE) return failure(db, rc, detail);
+        if (rc != SQLITE_DONE) return failure(store, db, rc, detail);
         return Outcome::opened;
     }
 
@@ -272,9 +305,13 @@ Result<SettingsStore> SettingsStore::open(const fs::path& dir, Log& log) {
         std::string error;
         const std::optional<std::string> moved = moveDamagedAside(store.file_, error);
         if (!moved) return failure("settings store damaged (" + detail + "), and " + error);
-        log.warning("settings store damaged (" + detail + "): " + *moved + "; starting with fresh progress");
+        log.alert("settings store damaged (" + detail + "): " + *moved + "; starting with fresh progress");
         // A file we have just created is never damaged; if it is, something else writes it.
         outcome = Opener::attach(store, path.c_str(), detail);
+    }
+    if (outcome == Outcome::newer) {
+        return Status::invalid("the saved progress in " + path + " was written by a newer version of Hound (" +
+                               detail + "); it is left as it is: play that version, or move the file away to start afresh");
     }
     if (outcome != Outcome::opened) return failure("cannot open the settings store " + path + ": " + detail);
     return store;
@@ -292,7 +329,7 @@ SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
 
 SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
     if (this == &other) return *this;
-    close();
+    if (std::string error = close(); !error.empty()) alert(error);
     db_ = std::move(other.db_);
     begin_ = std::move(other.begin_);
     commit_ = std::move(other.commit_);
@@ -301,6 +338,7 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
     deleteOne_ = std::move(other.deleteOne_);
     deleteAll_ = std::move(other.deleteAll_);
     values_ = std::move(other.values_);
+    ranges_ = std::move(other.ranges_);
     removed_ = std::move(other.removed_);
     wipe_ = other.wipe_;
     pending_ = other.pending_;
@@ -310,7 +348,10 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
     return *this;
 }
 
-SettingsStore::~SettingsStore() { close(); }
+SettingsStore::~SettingsStore() {
+    // The app closes the store itself and reports a failure; here it is only alerted.
+    if (std::string error = close(); !error.empty()) alert(error);
+}
 
 int SettingsStore::get(std::string_view key) const {
     const auto it = values_.find(key);
@@ -321,6 +362,7 @@ bool SettingsStore::has(std::string_view key) const { return values_.find(key) !
 
 void SettingsStore::set(std::string_view key, int value) {
     assert(db_ && "write to a settings store that was closed");
+    value = inRange(key, value);
     const auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), Value{value, true});
@@ -330,6 +372,23 @@ void SettingsStore::set(std::string_view key, int value) {
         it->second = Value{value, true};
     }
     pending_ = true;
+}
+
+void SettingsStore::setRange(std::string_view key, int min, int max) {
+    assert(min <= max);
+    ranges_.insert_or_assign(std::string(key), Range{min, max});
+    // Read as the nearest end, not rewritten: the file keeps its value until the game writes the key.
+    if (const auto it = values_.find(key); it != values_.end()) it->second.value = inRange(key, it->second.value);
+}
+
+int SettingsStore::inRange(std::string_view key, int value) const {
+    const auto it = ranges_.find(key);
+    if (it == ranges_.end() || (value >= it->second.min && value <= it->second.max)) return value;
+    const int nearest = std::clamp(value, it->second.min, it->second.max);
+    alert("saved \"" + std::string(key) + "\" is " + std::to_string(value) + ", outside " +
+         std::to_string(it->second.min) + " to " + std::to_string(it->second.max) + ": read as " +
+         std::to_string(nearest));
+    return nearest;
 }
 
 void SettingsStore::remove(std::string_view key) {
@@ -353,7 +412,11 @@ void SettingsStore::clear() {
 void SettingsStore::save() {
     if (!pending_ || !db_) return;
     std::string error;
-    if (!writePending(error)) warn("settings store " + file_.string() + " not saved: " + error);
+    if (!writePending(error)) alert(notSaved(error));
+}
+
+std::string SettingsStore::notSaved(const std::string& error) const {
+    return "the saved progress was not written to " + file_.string() + ": " + error;
 }
 
 // One transaction for all pending writes, so a save lands whole or not at all. On failure
@@ -362,7 +425,8 @@ bool SettingsStore::writePending(std::string& error) {
     sqlite3* db = db_.get();
     const auto run = [&](sqlite3_stmt* statement) {
         const int rc = sqlite3_step(statement);
-        if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(db);
+        if (rc != SQLITE_DONE && error.empty())
+            error = isFull(db, rc) ? noRoom(file_.parent_path(), sqlite3_system_errno(db)) : sqlite3_errmsg(db);
         sqlite3_reset(statement);
         return rc == SQLITE_DONE;
     };
@@ -395,9 +459,10 @@ bool SettingsStore::writePending(std::string& error) {
     return true;
 }
 
-void SettingsStore::close() {
-    if (!db_) return;
-    save();
+std::string SettingsStore::close() {
+    if (!db_) return {};
+    std::string error;
+    if (pending_ && !writePending(error)) error = notSaved(error);
     begin_.reset();
     commit_.reset();
     rollback_.reset();
@@ -405,6 +470,7 @@ void SettingsStore::close() {
     deleteOne_.reset();
     deleteAll_.reset();
     db_.reset();
+    return error;
 }
 
 std::vector<std::pair<std::string, int>> SettingsStore::entries() const {
@@ -424,6 +490,10 @@ std::vector<std::string> SettingsStore::unsavedKeys() const {
 
 void SettingsStore::warn(std::string_view text) const {
     if (log_) log_->warning(text);
+}
+
+void SettingsStore::alert(std::string_view text) const {
+    if (log_) log_->alert(text);
 }
 
 }  // namespace hound

@@ -33,9 +33,13 @@ public:
 
     // Opens, or creates, the store in `dir`, creating the directory if it is missing. A file
     // that is damaged or not ours is renamed aside (see damagedFileName), one warning naming
-    // both files goes to `log`, and a fresh store is started. Fails, with a message naming
-    // the path, when the directory or the file cannot be created or written.
-    // `log` must outlive the store: a save that fails later is reported there.
+    // both files goes to `log`, and a fresh store is started. A file of ours in a newer
+    // format is never touched: opening fails with StatusCode::Invalid, and only then. Fails
+    // too, with StatusCode::Failed and a message naming the path, when the directory or the
+    // file cannot be created or written; a full disk is named as such, with the directory
+    // and what it lacks.
+    // `log` must outlive the store: warnings about saved values and failed saves go there,
+    // as alerts that reach stderr whether the log is on or not.
     static Result<SettingsStore> open(const std::filesystem::path& dir, Log& log);
 
     // A store that lives in memory only, for tests of the game that need no file.
@@ -52,15 +56,21 @@ public:
     bool has(std::string_view key) const;
     // Cheap enough to call every frame: it touches memory only, never the disk.
     void set(std::string_view key, int value);
+
+    // The values `key` may hold, both ends included. A value beyond them, found in the file
+    // or written later, is kept as the nearest end, with a warning naming the key, the value
+    // and what it is read as. An absent key still reads 0.
+    void setRange(std::string_view key, int min, int max);
     void remove(std::string_view key);
     // Removes every key.
     void clear();
 
-    // Makes every write so far durable. A failure (disk full, file taken away) is logged as a
-    // warning and the writes stay pending, so the next save tries them again.
+    // Makes every write so far durable. A failure (disk full, file taken away) is alerted and
+    // the writes stay pending, so the next save tries them again.
     void save();
     // Saves and releases the file. Reads still answer afterwards; writes are not allowed.
-    void close();
+    // Empty when everything written is saved, else what was lost and why.
+    [[nodiscard]] std::string close();
 
     // Every key and its value, sorted by key (byte order), for the state dump.
     std::vector<std::pair<std::string, int>> entries() const;
@@ -80,9 +90,20 @@ private:
 
     class Opener;
 
+    struct Range {
+        int min;
+        int max;
+    };
+
     SettingsStore() = default;
     bool writePending(std::string& error);
+    // What a failed save says: the file, and why (a full disk: the directory and what it lacks).
+    std::string notSaved(const std::string& error) const;
     void warn(std::string_view text) const;
+    // A warning that reaches stderr even with the log off: what the player must know.
+    void alert(std::string_view text) const;
+    // `value` within the key's range, alerting when it was not.
+    int inRange(std::string_view key, int value) const;
 
     // Declared before the statements so that they are finalized before the database closes.
     Db db_;
@@ -95,6 +116,7 @@ private:
 
     // The store's contents as the game sees them; the file catches up on save.
     std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, Range, std::less<>> ranges_;
     std::set<std::string, std::less<>> removed_;  // keys to delete from the file on save
     bool wipe_ = false;                           // clear() since the last save
     bool pending_ = false;                        // anything at all to write on save

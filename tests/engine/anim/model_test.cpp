@@ -299,6 +299,45 @@ TEST_P(FaultyModel, is_a_load_error_naming_the_file_and_the_item) {
 INSTANTIATE_TEST_SUITE_P(Files, FaultyModel, ::testing::ValuesIn(badFiles()),
                          [](const auto& info) { return caseName(info.param.name); });
 
+// A .glb of one chain of `length` nodes, each the only child of the one before.
+std::string chainOfNodes(int length) {
+    std::string nodes;
+    for (int i = 0; i < length; ++i) {
+        nodes += (i ? "," : "") + std::string(R"({"name": "n)") + std::to_string(i) + "\"";
+        if (i + 1 < length) nodes += R"(, "children": [)" + std::to_string(i + 1) + "]";
+        nodes += "}";
+    }
+    return glb(R"({"asset": {"version": "2.0"}, "nodes": [)" + nodes + R"(], "scenes": [{"nodes": [0]}]})");
+}
+
+// Too big to keep as files: a chain of 20,000 nodes, which a walk that recursed for
+// each node would not survive, and JSON nested 100,000 deep, which tinygltf's own
+// reading of "extras" would recurse into.
+TEST_F(ModelTest, nodes_nest_at_most_100_deep_and_a_chain_of_20000_is_refused_at_the_101st) {
+    writeAsset("chain.glb", chainOfNodes(20000));
+    try {
+        assets().load<Model>("chain.glb");
+        FAIL() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_STREQ(e.what(), "chain.glb: node \"n100\": nested 101 deep; a model's nodes nest at most 100 deep");
+    }
+    writeAsset("hundred.glb", chainOfNodes(100));
+    const Model& hundred = assets().load<Model>("hundred.glb");
+    ASSERT_EQ(hundred.nodes.size(), 100u);
+    EXPECT_EQ(hundred.nodes.back().parent, 98);
+}
+
+TEST_F(ModelTest, json_nested_100000_deep_is_refused_before_it_is_parsed) {
+    writeAsset("deep.glb", glb(R"({"asset": {"version": "2.0"}, "extras": )" + std::string(100000, '[') +
+                               std::string(100000, ']') + "}"));
+    try {
+        assets().load<Model>("deep.glb");
+        FAIL() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_STREQ(e.what(), "deep.glb: its JSON nests 100001 deep; a model's nests at most 64 deep");
+    }
+}
+
 TEST_F(ModelTest, a_clip_the_model_lacks_is_a_load_error_listing_its_clips) {
     try {
         assets().load<AnimationClip>("two_bone.glb#jump");

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"enabled_not_bool", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "enabled": 1}]}]})",
                   R"(object "A" component "Probe": enabled: expected true or false)"},
         FaultCase{"unknown_layer", R"({"objects": [{"name": "A", "layer": "Cats"}]})", R"(object "A": unknown layer "Cats")"},
-        FaultCase{"layer_out_of_range", R"({"objects": [{"name": "A", "layer": 32}]})", R"(object "A": layer 32 out of range 0..31)"},
+        FaultCase{"layer_out_of_range", R"({"objects": [{"name": "A", "layer": 32}]})", R"(object "A": layer: expected a layer name or a whole number from 0 to 31, got 32)"},
         FaultCase{"dangling_object", R"({"objects": [{"name": "A", "components": [{"type": "FieldBag", "buddy": "B/C"}]}, {"name": "B"}]})",
                   R"(object "A" component "FieldBag" field "buddy": dangling reference "B/C" (no such object))"},
         FaultCase{"dangling_component", R"({"objects": [{"name": "A", "components": [{"type": "FieldBag", "probe": "B:Probe"}]}, {"name": "B"}]})",

@@ -238,6 +238,32 @@ TEST(SettingsStoreValues, removals_and_clears_mixed_with_writes_persist_as_seen)
     }
 }
 
+TEST(SettingsStoreValues, a_value_beyond_its_keys_range_is_read_as_the_nearest_end_with_a_warning) {
+    TempDir dir;
+    {
+        Log log;
+        SettingsStore store = openOrThrow(dir.path(), log);
+        store.set("levelIndex", 99);
+        store.set("Coins", -40);
+    }
+    Log log;
+    SettingsStore store = openOrThrow(dir.path(), log);
+    store.setRange("levelIndex", 1, 15);
+    store.setRange("Coins", 0, 1000);
+    store.setRange("Dogs2", 0, 1);
+    EXPECT_EQ(store.get("levelIndex"), 15) << "from the file";
+    EXPECT_EQ(store.get("Coins"), 0);
+    EXPECT_FALSE(store.has("Dogs2")) << "an absent key stays absent";
+    EXPECT_EQ(store.get("Dogs2"), 0);
+    store.set("Dogs2", 7);
+    EXPECT_EQ(store.get("Dogs2"), 1) << "written later";
+    store.set("Coins", 1000);
+    EXPECT_EQ(store.get("Coins"), 1000) << "the ends themselves are in range";
+    EXPECT_THAT(log.lines(), ::testing::ElementsAre("warning: saved \"levelIndex\" is 99, outside 1 to 15: read as 15",
+                                                    "warning: saved \"Coins\" is -40, outside 0 to 1000: read as 0",
+                                                    "warning: saved \"Dogs2\" is 7, outside 0 to 1: read as 1"));
+}
+
 TEST(SettingsStoreValues, the_unsaved_keys_are_those_written_or_removed_since_the_last_save) {
     struct Case {
         const char* name;
@@ -276,7 +302,7 @@ TEST(SettingsStoreFile, writes_survive_closing_and_reopening) {
     const Case cases[] = {
         {"saved, then destroyed", [](SettingsStore& s) { s.save(); }},
         {"not saved, destroyed", [](SettingsStore&) {}},
-        {"not saved, closed", [](SettingsStore& s) { s.close(); }},
+        {"not saved, closed", [](SettingsStore& s) { EXPECT_EQ(s.close(), ""); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -430,12 +456,12 @@ TEST(SettingsStoreDamagedFile, is_set_aside_with_its_bytes_and_a_fresh_store_sta
         {"an empty database of another program, with another table",
          [](const fs::path& dir) { RawDb(dir / "settings.sqlite").exec("CREATE TABLE highscores (name TEXT, points INTEGER)"); },
          "not a Hound settings file"},
-        {"our file in a format version this game does not know",
+        {"our file in a format version older than any this game wrote",
          [](const fs::path& dir) {
              writeProgress(dir);
-             RawDb(dir / "settings.sqlite").exec("PRAGMA user_version = 7");
+             RawDb(dir / "settings.sqlite").exec("PRAGMA user_version = 0");
          },
-         "settings format 7"},
+         "settings format 0"},
         {"our file with its table gone",
          [](const fs::path& dir) {
              writeProgress(dir);
@@ -485,6 +511,47 @@ TEST(SettingsStoreDamagedFile, is_set_aside_with_its_bytes_and_a_fresh_store_sta
         EXPECT_EQ(reopened.entries(), (Entries{{"Coins", 5}})) << "the fresh store keeps what it is given";
         EXPECT_TRUE(damageLines(again).empty());
         EXPECT_EQ(setAsideFiles(dir.path()).size(), 1u);
+    }
+}
+
+TEST(SettingsStoreFile, a_file_of_a_newer_version_is_refused_and_left_where_and_as_it_is) {
+    TempDir dir;
+    writeProgress(dir.path());
+    RawDb(dir.file()).exec("PRAGMA user_version = 2");
+    const std::string original = readBytes(dir.file());
+
+    Log log;
+    Result<SettingsStore> result = SettingsStore::open(dir.path(), log);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.status().code(), StatusCode::Invalid);
+    EXPECT_THAT(result.message(), HasSubstr(dir.file().string()));
+    EXPECT_THAT(result.message(), HasSubstr("newer version"));
+    EXPECT_THAT(result.message(), HasSubstr("settings format 2"));
+    EXPECT_EQ(readBytes(dir.file()), original) << "the newer game's progress is kept for it";
+    EXPECT_TRUE(setAsideFiles(dir.path()).empty());
+    EXPECT_TRUE(damageLines(log).empty());
+}
+
+TEST(SettingsStoreFile, a_value_beyond_32_bits_is_read_as_the_nearest_and_every_other_key_is_kept) {
+    struct Case {
+        long long stored;
+        int read;
+    } cases[] = {{99999999999LL, std::numeric_limits<int>::max()}, {-4294967396LL, std::numeric_limits<int>::min()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempDir dir;
+        writeProgress(dir.path());
+        RawDb(dir.file()).exec("PRAGMA ignore_check_constraints = ON; UPDATE settings SET value = " +
+                               std::to_string(c.stored) + " WHERE key = 'Coins'");
+
+        Log log;
+        SettingsStore store = openOrThrow(dir.path(), log);
+        EXPECT_EQ(store.entries(), (Entries{{"Coins", c.read}, {"Dogs1", 1}, {"levelIndex", 4}}));
+        EXPECT_TRUE(setAsideFiles(dir.path()).empty());
+        EXPECT_TRUE(damageLines(log).empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0], "warning: saved \"Coins\" is " + std::to_string(c.stored) +
+                                      ", beyond a 32-bit integer: read as " + std::to_string(c.read));
     }
 }
 
