@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -266,7 +267,10 @@ TEST_F(WindowTest, a_listener_hears_each_change_the_machine_makes_and_none_the_g
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     sdl.sync();
-    EXPECT_EQ(heard.told, (std::vector<std::string>{"no focus", "focus", "paused", "resumed", "screen 800x600", "online"}));
+    // The background check may come in at any of the syncs above: once, wherever it falls.
+    EXPECT_EQ(std::count(heard.told.begin(), heard.told.end(), "online"), 1);
+    std::erase(heard.told, "online");
+    EXPECT_EQ(heard.told, (std::vector<std::string>{"no focus", "focus", "paused", "resumed", "screen 800x600"}));
     engine().system<Platform>().SetResolution(1280, 720, false);
     sdl.sync();
 }
