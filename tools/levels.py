@@ -64,8 +64,8 @@ LEVELS = [
               "Eat meat to keep your energy up."),
 
     # 4. First snow: a pack of wolves on the frozen lake's shore.
-    dict(biome="snow", time="morning", start=(-28, -30, 40), pond=(22, -28, 7),
-         animals={"Wolf": 3, "Fox": 1}, food=[(-36, -18), (-18, -38)], trees=14, rocks=7,
+    dict(biome="snow", time="morning", start=(-28, -30, 0), pond=(22, -28, 7),
+         animals={"Wolf": 3, "Fox": 1}, food=[(-34, -35), (-36, -18)], trees=14, rocks=7,
          props=[("Crate", -24, -36), ("Fence", -34, -26)], patrollers=["birds"],
          end_cam=dict(focus=(0, 0), height=18, distance=32, bearing=225, speed=8),
          cut_scene=[(0, (30, 22, 36), (0, 0, 0)), (2, (-4, 14, 4), (-24, 0, -26))],
@@ -130,16 +130,16 @@ LEVELS = [
          cut_scene=[(0, (0, 30, -44), (-28, 0, -20)), (2, (20, 14, 0), (0, 0, 30))],
          text="Hunt 3 wolves and 2 bears. Eat meat to keep your energy up."),
 
-    # 12. The plains in the afternoon heat: lions, the herd and an elephant.
-    dict(biome="savanna", time="afternoon", start=(-34, 0, 90), pond=(20, 28, 7),
+    # 12. The plains under a dust-grey sky: lions, the herd and an elephant.
+    dict(biome="savanna", time="overcast", start=(-34, 0, 90), pond=(20, 28, 7),
          animals={"Zebra": 3, "Lion": 2, "Elephant": 1, "Rhino": 1}, food=4, trees=12, rocks=8,
          props=[("Crate", -38, 8), ("Fence", -38, -8)], patrollers=["butterflies"],
          end_cam=dict(focus=(4, 4), height=20, distance=36, bearing=0, speed=8),
          cut_scene=[(0, (40, 28, 40), (20, 0, 28)), (2, (0, 16, 20), (-30, 0, 0))],
          text="Hunt 3 zebras, 2 lions and 1 elephant. Eat meat to keep your energy up."),
 
-    # 13. The forest at first light: the bears' own wood.
-    dict(biome="forest", time="morning", start=(-30, 34, 150), pond=(26, 24, 6),
+    # 13. The forest on a dark, grey day: the bears' own wood.
+    dict(biome="forest", time="overcast", start=(-30, 34, 150), pond=(26, 24, 6),
          animals={"Wolf": 3, "Boar": 2, "Bear": 2, "Stag": 1}, food=4, trees=24, rocks=10,
          props=[("Crate", -36, 38), ("Crate", -24, 40), ("Fence", -38, 26)], patrollers=["fish"],
          end_cam=dict(focus=(0, 0), height=22, distance=36, bearing=270, speed=-8),
@@ -154,8 +154,8 @@ LEVELS = [
          cut_scene=[(0, (-40, 28, 40), (-20, 0, 16)), (2, (0, 16, 0), (28, 0, -28))],
          text="Hunt 2 wolves and 3 bears. Eat meat to keep your energy up."),
 
-    # 15. The last hunt, at noon on the open plain: the strongest of every land.
-    dict(biome="savanna", time="noon", start=(0, -36, 0), pond=(-28, 6, 7),
+    # 15. The last hunt, at sunset on the open plain: the strongest of every land.
+    dict(biome="savanna", time="evening", start=(0, -36, 0), pond=(-28, 6, 7),
          animals={"Bear": 2, "Zebra": 2, "Lion": 2, "Elephant": 2}, food=5, trees=12, rocks=9,
          props=[("Crate", 6, -40), ("Crate", -6, -40), ("Fence", 12, -30)], patrollers=["fish", "birds"],
          end_cam=dict(focus=(0, 4), height=24, distance=40, bearing=0, speed=-8),

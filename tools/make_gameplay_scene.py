@@ -4,7 +4,7 @@ names (assets/templates/) and each level's ground (assets/terrain/level<n>.json)
 from the level table tools/levels.py, which it checks first: a fault there stops
 it with the level and what is wrong.
 
-    /usr/bin/python3 tools/make_gameplay_scene.py [assets_dir]   (default assets)
+    /usr/bin/python3 tools/make_gameplay_scene.py [assets_dir] [--levels table.py]   (default assets)
 
 The scene holds the fifteen levels (one active at a time) with their lands,
 intros, end cameras, ambient creatures and breakable props, the four dogs, the dogs' follow
@@ -18,6 +18,7 @@ import json
 import math
 import os
 import random
+import runpy
 import sys
 
 import numpy as np
@@ -35,9 +36,21 @@ KINDS = list(species.ANIMALS)  # the animal tags, in the order the game tests th
 ACTIVATION_DISTANCE = 30
 
 
+def named(animals):
+    """(kind, x, z) -> (kind, "Kind i", x, z), counting each kind from 1."""
+    counts, out = {}, []
+    for kind, x, z in animals:
+        counts[kind] = counts.get(kind, 0) + 1
+        out.append((kind, "%s %d" % (kind, counts[kind]), x, z))
+    return out
+
+
+TABLE = "tools/levels.py"  # the level table read
+
+
 def fail(n, what):
     """Stops the generator on a fault of the level table, naming the level and what is wrong."""
-    raise SystemExit("tools/levels.py: level %d: %s" % (n, what))
+    raise SystemExit("%s: level %d: %s" % (TABLE, n, what))
 
 
 # The kinds whose census decides whether a level is cleared, in the director's order.
@@ -100,7 +113,7 @@ class Level:
                 fail(n, "unknown patroller %r (they are %s)" % (p, ", ".join(PATROLLERS)))
         if "fish" in sheet["patrollers"] and biomes.BIOMES[self.land]["pond"] == "Ice":
             fail(n, "a fish in the frozen pond at %s" % (sheet["pond"][:2],))
-        if "birds" in sheet["patrollers"] and len(self.standing_trees()) < 3:
+        if "birds" in sheet["patrollers"] and len(self.trees) < 3:
             fail(n, "birds need three trees to fly between")
 
     # --- the ground ---
@@ -195,9 +208,6 @@ class Level:
         kinds = biomes.BIOMES[self.land]["trees"]
         return kinds[i % len(kinds)], 1 + i % 3
 
-    def standing_trees(self):
-        return list(range(len(self.trees)))
-
     def tree_top(self, i):
         """The top of the crown of tree i, where a bird perches: the middle of the model's
         highest 30 cm, turned and placed as the tree stands."""
@@ -242,8 +252,9 @@ class Level:
 
     def check(self):
         """Stops on anything the level holds outside the walls or in the water, an
-        animal that starts within reach of the dog, and a text that does not name the
-        animals to hunt."""
+        animal that starts within reach of the dog, a text that does not name the
+        animals to hunt, and cut-scene keys out of order."""
+        self.cut_scene()
         inner = GROUND / 2 - WALL_INSET - 2
         sx, sy, sz = self.start
         things = [("the start", sx, sz)] + [(name, x, z) for _, name, x, z in named(self.animals)]
@@ -269,9 +280,17 @@ class Level:
                     fail(self.n, "the instruction does not say %r: %r" % (said, self.sheet["text"]))
 
 
-PLAN = {n: Level(n, sheet) for n, sheet in enumerate(levels.LEVELS, start=1)}
-if len(PLAN) != 15:
-    raise SystemExit("tools/levels.py: %d levels, the game has 15" % len(PLAN))
+def plan(sheets):
+    """The levels of a level table, checked, by number."""
+    if len(sheets) != 15:
+        raise SystemExit("%s: %d levels, the game has 15" % (TABLE, len(sheets)))
+    out = {n: Level(n, sheet) for n, sheet in enumerate(sheets, start=1)}
+    for level in out.values():
+        level.check()
+    return out
+
+
+PLAN = plan(levels.LEVELS)
 # Level n: its animals (kind, x, z) and its food (x, z).
 LEVELS = {n: (level.animals, level.food) for n, level in PLAN.items()}
 
@@ -328,15 +347,6 @@ def ui(name, amin, amax, pos=(0, 0), size=(0, 0), components=(), children=None, 
 def labelled_button(name, amin, amax, pos, size, label, target, method, colour=(0.15, 0.45, 0.2, 0.9), arg=None, **keys):
     return ui(name, amin, amax, pos, size, [image(list(colour)), button(target, method, arg)],
               [ui("Label", (0, 0), (1, 1), components=[text(label, 26)])], **keys)
-
-
-def named(animals):
-    """(kind, x, z) -> (kind, "Kind i", x, z), counting each kind from 1."""
-    counts, out = {}, []
-    for kind, x, z in animals:
-        counts[kind] = counts.get(kind, 0) + 1
-        out.append((kind, "%s %d" % (kind, counts[kind]), x, z))
-    return out
 
 
 # --- the animals -----------------------------------------------------------------------
@@ -461,9 +471,9 @@ def fish_parts():
 
 def birds(level):
     out = []
-    n, trees = level.n, level.standing_trees()
+    n, trees = level.n, len(level.trees)
     for b, colour in enumerate(([0.2, 0.22, 0.35, 1], [0.45, 0.3, 0.2, 1])):
-        perches = [obj("Perch %d" % (k + 1), position=level.tree_top(trees[(b * 5 + k * 3 + n) % len(trees)]))
+        perches = [obj("Perch %d" % (k + 1), position=level.tree_top((b * 5 + k * 3 + n) % trees))
                    for k in range(3)]
         name = "Bird %d" % (b + 1)
         base = "Levels/Level %d/Ambient/%s Perches/" % (n, name)
@@ -1095,13 +1105,20 @@ def write(path, data):
 
 
 def main():
-    for plan in PLAN.values():
-        plan.check()
-    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
-    for n, plan in PLAN.items():
-        os.makedirs(os.path.join(root, "terrain"), exist_ok=True)
+    args = sys.argv[1:]
+    if "--levels" in args:
+        # Another level table in place of tools/levels.py: a file that sets LEVELS.
+        global PLAN, LEVELS, TABLE
+        at = args.index("--levels")
+        TABLE = args[at + 1]
+        PLAN = plan(runpy.run_path(TABLE)["LEVELS"])
+        LEVELS = {n: (level.animals, level.food) for n, level in PLAN.items()}
+        del args[at:at + 2]
+    root = args[0] if args else ROOT
+    os.makedirs(os.path.join(root, "terrain"), exist_ok=True)
+    for n, level in PLAN.items():
         with open(os.path.join(root, terrain_of(n)), "w") as f:
-            json.dump(biomes.play_field(plan.land, plan.ponds, plan.shift), f, separators=(",", ":"))
+            json.dump(biomes.play_field(level.land, level.ponds, level.shift), f, separators=(",", ":"))
             f.write("\n")
     write(os.path.join(root, "scenes", "DogLevelsALL.json"), scene())
     for kind in KINDS:

@@ -164,8 +164,8 @@ def far_field(biome):
 # the land's sunlight and how bright it is, and what the sky takes of `sky` (0..1)
 # at the horizon and overhead; dimmer days are hazier (`fog` times the land's).
 TIMES = {
-    "morning": dict(elevation=22, bearing=300, tint=(1.0, 0.86, 0.7), light=0.95, sky=(1.0, 0.8, 0.62), horizon=0.4,
-                    zenith=0.1, fog=1.2, exposure=1.0),
+    "morning": dict(elevation=20, bearing=300, tint=(1.0, 0.82, 0.62), light=0.95, sky=(1.0, 0.78, 0.58), horizon=0.55,
+                    zenith=0.15, fog=1.2, exposure=1.0),
     "noon": dict(elevation=None, bearing=-30, tint=(1.0, 1.0, 1.0), light=1.0, sky=(1.0, 1.0, 1.0), horizon=0.0,
                  zenith=0.0, fog=1.0, exposure=1.0),
     "afternoon": dict(elevation=38, bearing=40, tint=(1.0, 0.95, 0.85), light=1.0, sky=(1.0, 0.92, 0.8), horizon=0.2,
