@@ -107,7 +107,7 @@ class Level:
             size = round(self.rng.uniform(1.5, 2.6), 1)
             self.rocks.append(self.scatter("rock", lambda x, z: self.free(x, z, 2.0 + size), size))
         for _ in range(sheet["trees"]):
-            self.trees.append(self.scatter("tree", lambda x, z: self.free(x, z, 2.5))[:2])
+            self.trees.append(self.scatter("tree", lambda x, z: self.free(x, z, 2.5)))
         for p in sheet["patrollers"]:
             if p not in PATROLLERS:
                 fail(n, "unknown patroller %r (they are %s)" % (p, ", ".join(PATROLLERS)))
