@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Writes the gameplay scene assets/scenes/DogLevelsALL.json and the templates it
-names (assets/templates/), from the tables below.
+"""Writes the gameplay scene assets/scenes/DogLevelsALL.json, the templates it
+names (assets/templates/) and each level's ground (assets/terrain/level<n>.json),
+from the level table tools/levels.py, which it checks first: a fault there stops
+it with the level and what is wrong.
 
-    /usr/bin/python3 tools/make_gameplay_scene.py [assets_dir]   (default assets)
+    /usr/bin/python3 tools/make_gameplay_scene.py [assets_dir] [--levels table.py]   (default assets)
 
 The scene holds the fifteen levels (one active at a time) with their lands,
-intros, ambient creatures and breakable props, the four dogs, the dogs' follow
+intros, end cameras, ambient creatures and breakable props, the four dogs, the dogs' follow
 rig and look camera, the level's director and set-up, and the HUD. The dogs and
 animals are the models of tools/make_models.py, their colliders and ray points
 fitted to each body (tools/assetgen/fitting.py); the lands are those of
@@ -16,12 +18,14 @@ import json
 import math
 import os
 import random
+import runpy
 import sys
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from assetgen import biomes, fitting, species  # noqa: E402
+import levels  # noqa: E402
 from assetgen.scenery import CATALOGUE, build, extent  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
@@ -32,76 +36,29 @@ KINDS = list(species.ANIMALS)  # the animal tags, in the order the game tests th
 ACTIVATION_DISTANCE = 30
 
 
-def land_of(n):
-    """Levels 1 and 3 are in the forest, 2 on a farm; from 4 on the lands take turns."""
-    return {1: "forest", 2: "farm", 3: "forest"}.get(n, ("snow", "savanna", "farm", "forest")[(n - 4) % 4])
+def named(animals):
+    """(kind, x, z) -> (kind, "Kind i", x, z), counting each kind from 1."""
+    counts, out = {}, []
+    for kind, x, z in animals:
+        counts[kind] = counts.get(kind, 0) + 1
+        out.append((kind, "%s %d" % (kind, counts[kind]), x, z))
+    return out
 
 
-def ground(land, x, z):
-    """The height of the land's ground at (x, z)."""
-    return round(float(biomes.height(land, x, z)), 3)
+TABLE = "tools/levels.py"  # the level table read
 
 
-POND_EDGE = 1.2  # the water's edge lies at most this many times a pond's radius from its middle
+def fail(n, what):
+    """Stops the generator on a fault of the level table, naming the level and what is wrong."""
+    raise SystemExit("%s: level %d: %s" % (TABLE, n, what))
 
-
-def dry(land, x, z, room):
-    """Whether (x, z) lies `room` metres or more beyond the water's edge of each of the
-    land's ponds."""
-    return all(math.hypot(x - px, z - pz) > POND_EDGE * pr + room for px, pz, pr in biomes.BIOMES[land]["ponds"])
-
-
-def start_point(n):
-    """Where the dog starts level n (x, y, z): a little above the ground, so that it
-    settles onto it."""
-    x, z = n - 8, -6
-    return (x, round(ground(land_of(n), x, z) + 0.3, 3), z)
-
-
-# Level n: its animals (kind, x, z) and its food (x, z). Level 1 teaches the bite,
-# level 2 the special attack; later levels bring more and bigger animals, each
-# placed beyond its activation distance from the dog's start, and on dry ground.
-LEVELS = {
-    1: ([("Wolf", 18, 22), ("Boar", -22, 26), ("Sheep", 4, 34), ("Stag", 30, -10)], [(-8, 10), (12, -6)]),
-    2: ([("Wolf", 16, 28), ("Pig", -20, 24), ("Sheep", 0, 36)], [(-6, 12), (10, -8)]),
-    3: ([("Wolf", 20, 20), ("Boar", -18, 26), ("Bear", 4, 38), ("Fox", 28, 4)], [(-8, 10), (14, -4)]),
-}
-for n in range(4, 16):
-    kinds = ["Wolf", "Boar", "Bear", "Sheep", "Pig", "Zebra", "Lion", "Elephant"]
-    picks = [kinds[(n + i * 3) % len(kinds)] for i in range(3 + n // 5)]
-    sx, _, sz = start_point(n)
-    animals = []
-    for i, kind in enumerate(picks):
-        a = math.radians(295 + i * 360 / len(picks) + n * 17)
-        r = ACTIVATION_DISTANCE + 4 + (i * 7 + n) % 12
-        at = lambda a: (round(sx + r * math.sin(a), 1), round(sz + r * math.cos(a), 1))
-        while not dry(land_of(n), *at(a), 2.0):
-            a += math.radians(5)  # round the start, out of the pond
-        animals.append((kind,) + at(a))
-    food = [(round(12 * math.sin(n + k), 1), round(12 * math.cos(n + k), 1)) for k in range(2)]
-    LEVELS[n] = (animals, food)
 
 # The kinds whose census decides whether a level is cleared, in the director's order.
 COUNTED = ["Wolf", "Boar", "Bear", "Sheep", "Pig", "Zebra", "Lion", "Elephant"]
 PLURALS = {"Wolf": "wolves", "Sheep": "sheep"}
+PATROLLERS = ("birds", "butterflies", "fish")
+CUT_SCENE_LENGTH = 4.0  # seconds of a level's cut-scene; at its end the dog's camera takes over
 
-
-def instruction(n):
-    """What level n asks of the player: the counted animals it holds, and the
-    attack the first two levels teach."""
-    counts = {}
-    for kind, _, _ in LEVELS[n][0]:
-        if kind in COUNTED:
-            counts[kind] = counts.get(kind, 0) + 1
-    names = ["%d %s" % (c, kind.lower() if c == 1 else PLURALS.get(kind, kind.lower() + "s"))
-             for kind, c in sorted(counts.items(), key=lambda kc: COUNTED.index(kc[0]))]
-    hunt = names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
-    teach = {1: " Get close and BITE them.", 2: " Leap at them with your SPECIAL attack."}.get(n, "")
-    return "Hunt %s.%s Eat meat to keep your energy up." % (hunt, teach)
-
-
-OBSTACLES = [(-12, 16, 2.0), (10, 12, 1.5), (24, 30, 2.5), (-30, -4, 2.0), (6, -18, 1.8), (-16, -24, 2.2)]
-DOGS = [("Dog %d" % i, model) for i, model in enumerate(species.DOGS)]  # in the shop's order
 GROUND = int(biomes.PLAY)  # metres across each level's ground
 # Invisible walls just inside the ground's edge keep the dog and the animals on it.
 # The ground climbs into hills there, so each wall reaches from below the ground
@@ -109,6 +66,236 @@ GROUND = int(biomes.PLAY)  # metres across each level's ground
 WALL_INSET = 1     # metres from the ground's edge to a wall's inner face
 WALL_THICKNESS = 1
 WALL_HEIGHT = 8    # metres above the highest ground along the wall
+INSIDE = 44        # |x| and |z| within which the start, the animals, food and props lie
+POND_EDGE = 1.2    # the water's edge lies at most this many times a pond's radius from its middle
+RUN_UP = 16        # metres ahead of the dog's start kept clear of trees and rocks: its first run
+PROPS = {"Crate": "templates/Crate.json", "Fence": "templates/Fence.json"}
+TREE_SINK, TREE_YAW = 0.1, 37  # metres a tree stands sunk into the ground; degrees it turns per index
+
+
+class Level:
+    """One level of the table, with every place the table leaves to the generator
+    chosen: its animals, food, trees and rocks. The choices come from a generator
+    seeded by the level's number, so the scene is the same on every run."""
+
+    def __init__(self, n, sheet):
+        self.n, self.sheet = n, sheet
+        for key in ("biome", "time", "start", "pond", "animals", "food", "trees", "rocks", "props", "patrollers",
+                    "end_cam", "cut_scene", "text"):
+            if key not in sheet:
+                fail(n, "no %s" % key)
+        self.land = sheet["biome"]
+        if self.land not in biomes.BIOMES:
+            fail(n, "unknown biome %r (the biomes are %s)" % (self.land, ", ".join(biomes.BIOMES)))
+        if sheet["time"] not in biomes.TIMES:
+            fail(n, "unknown time of day %r (the times are %s)" % (sheet["time"], ", ".join(biomes.TIMES)))
+        self.ponds = (tuple(sheet["pond"]),)
+        # Each level rolls along its own stretch of its land's noise.
+        self.shift = (97.0 * n, -61.0 * n)
+        sx, sz, self.facing = sheet["start"]
+        # A little above the ground, so that the dog settles onto it.
+        self.start = (sx, round(self.ground(sx, sz) + 0.3, 3), sz)
+        self.rng = random.Random("level %d" % n)
+        self.animals, self.food, self.props, self.rocks, self.trees, self.beds = [], [], [], [], [], []
+        self.place_animals(sheet["animals"])
+        self.place_food(sheet["food"])
+        for kind, x, z in sheet["props"]:
+            if kind not in PROPS:
+                fail(n, "unknown prop %r (the props are %s)" % (kind, ", ".join(PROPS)))
+            self.props.append((kind,) + self.clear_spot([(x, z)], 1.5))
+        for _ in range(sheet["rocks"]):
+            size = round(self.rng.uniform(1.5, 2.6), 1)
+            self.rocks.append(self.scatter("rock", lambda x, z: self.free(x, z, 2.0 + size), size))
+        for _ in range(sheet["trees"]):
+            self.trees.append(self.scatter("tree", lambda x, z: self.free(x, z, 2.5)))
+        for p in sheet["patrollers"]:
+            if p not in PATROLLERS:
+                fail(n, "unknown patroller %r (they are %s)" % (p, ", ".join(PATROLLERS)))
+        if "fish" in sheet["patrollers"] and biomes.BIOMES[self.land]["pond"] == "Ice":
+            fail(n, "a fish in the frozen pond at %s" % (sheet["pond"][:2],))
+        if "birds" in sheet["patrollers"] and len(self.trees) < 3:
+            fail(n, "birds need three trees to fly between")
+
+    # --- the ground ---
+
+    def ground(self, x, z):
+        """The height of the level's ground at (x, z)."""
+        return round(float(biomes.height(self.land, x, z, self.ponds, self.shift)), 3)
+
+    def dry(self, x, z, room):
+        """Whether (x, z) lies `room` metres or more beyond the water's edge."""
+        return all(math.hypot(x - px, z - pz) > POND_EDGE * pr + room for px, pz, pr in self.ponds)
+
+    def water_level(self):
+        return round(biomes.water_level(self.land, self.ponds[0], self.shift), 3)
+
+    # --- placing what the table leaves open ---
+
+    def taken(self):
+        """(x, z, clearance) of everything placed so far, and the dog's start."""
+        sx, _, sz = self.start
+        spots = [(sx, sz, 3.0)] + [(x, z, 3.0) for _, x, z in self.animals] + [(x, z, 2.5) for x, z in self.food]
+        spots += [(x, z, 1.5) for _, x, z in self.props] + [(x, z, 3.0) for x, z in self.beds]
+        spots += [(x, z, s + 1.5) for x, z, s in self.rocks] + [(x, z, 2.5) for x, z in self.trees]
+        return spots
+
+    def free(self, x, z, room):
+        """Whether a tree or a rock may stand at (x, z): on dry ground, `room` metres
+        clear of what the level holds, and off the dog's first run."""
+        sx, _, sz = self.start
+        yaw = math.radians(self.facing)
+        ahead = (x - sx) * math.sin(yaw) + (z - sz) * math.cos(yaw)
+        aside = abs((x - sx) * math.cos(yaw) - (z - sz) * math.sin(yaw))
+        if -4 < ahead < RUN_UP and aside < 4 + room / 2:
+            return False
+        return self.dry(x, z, room) and all(math.hypot(x - ox, z - oz) >= room + r for ox, oz, r in self.taken())
+
+    def scatter(self, what, fits, size=None, tries=40):
+        """The best of `tries` random places inside that `fits`: the one farthest from
+        everything placed, so that things spread out."""
+        best, far = None, -1.0
+        for _ in range(tries):
+            x, z = round(self.rng.uniform(-INSIDE, INSIDE), 1), round(self.rng.uniform(-INSIDE, INSIDE), 1)
+            if not fits(x, z):
+                continue
+            d = min((math.hypot(x - ox, z - oz) - r for ox, oz, r in self.taken()), default=1e9)
+            if d > far:
+                best, far = (x, z), d
+        if best is None:
+            fail(self.n, "no room left for a %s" % what)
+        return best + ((size,) if size is not None else ())
+
+    def place_animals(self, animals):
+        out = self.animals
+        for kind, count in animals.items():
+            if kind not in species.ANIMALS:
+                fail(self.n, "unknown animal kind %r (the kinds are %s)" % (kind, ", ".join(species.ANIMALS)))
+            if isinstance(count, int):
+                # Beyond its reach of the start, so that it wakes only when the dog comes.
+                away = lambda x, z: (math.hypot(x - self.start[0], z - self.start[2]) > ACTIVATION_DISTANCE + 6 and
+                                     self.dry(x, z, 3) and all(math.hypot(x - ox, z - oz) > 10 for _, ox, oz in out))
+                out += [(kind,) + self.scatter(kind, away) for _ in range(count)]
+            else:
+                out += [(kind, x, z) for x, z in count]
+        if not any(kind in COUNTED for kind, _, _ in out):
+            fail(self.n, "no animal of a counted kind (%s): the level would clear itself" % ", ".join(COUNTED))
+
+    def place_food(self, food):
+        if not isinstance(food, int):
+            self.food += [tuple(f) for f in food]
+            return
+        # Spread over the level, a short run from the start and from one another.
+        near = lambda x, z: (math.hypot(x - self.start[0], z - self.start[2]) > 8 and self.dry(x, z, 2) and
+                             all(math.hypot(x - ax, z - az) > 6 for _, ax, az in self.animals))
+        for _ in range(food):
+            self.food.append(self.scatter("meat", near))
+
+    def clear_spot(self, candidates, radius):
+        """The first of `candidates`, else of a spiral round the first, that keeps clear
+        of what the level holds by `radius` metres beyond each thing's own clearance."""
+        x0, z0 = candidates[0]
+        spiral = [(round(x0 + r * math.sin(math.radians(a)), 1), round(z0 + r * math.cos(math.radians(a)), 1))
+                  for r in range(2, 16) for a in range(0, 360, 30)]
+        for x, z in list(candidates) + spiral:
+            if self.dry(x, z, radius) and all(math.hypot(x - ox, z - oz) >= radius + r for ox, oz, r in self.taken()):
+                return x, z
+        fail(self.n, "no clear place near %s" % (candidates[0],))
+
+    # --- trees, for the birds ---
+
+    def tree(self, i):
+        """The kind and variant of the level's tree i."""
+        kinds = biomes.BIOMES[self.land]["trees"]
+        return kinds[i % len(kinds)], 1 + i % 3
+
+    def tree_top(self, i):
+        """The top of the crown of tree i, where a bird perches: the middle of the model's
+        highest 30 cm, turned and placed as the tree stands."""
+        kind, variant = self.tree(i)
+        v = np.concatenate([p.verts for p in build(kind, variant)])
+        top = v[:, 1].max()
+        crown = v[v[:, 1] > top - 0.3]
+        cx, cz = float(crown[:, 0].mean()), float(crown[:, 2].mean())
+        yaw = math.radians(TREE_YAW * i)
+        x, z = self.trees[i]
+        return [round(x + cx * math.cos(yaw) + cz * math.sin(yaw), 2),
+                round(self.ground(x, z) - TREE_SINK + float(top) + 0.05, 2),
+                round(z - cx * math.sin(yaw) + cz * math.cos(yaw), 2)]
+
+    # --- the cameras ---
+
+    def end_camera(self):
+        """The end camera's place, and the point it circles and its speed."""
+        e = self.sheet["end_cam"]
+        fx, fz = e["focus"]
+        b = math.radians(e["bearing"])
+        focus = [fx, self.ground(fx, fz), fz]
+        at = [round(fx + e["distance"] * math.sin(b), 2), round(focus[1] + e["height"], 2),
+              round(fz + e["distance"] * math.cos(b), 2)]
+        return at, focus, e["speed"]
+
+    def cut_scene(self):
+        """The cut-scene's keys, (second, camera, looked at), ending where the dog's
+        follow camera stands behind it at the start and looks where it aims."""
+        keys = [(t, tuple(at), tuple(look)) for t, at, look in self.sheet["cut_scene"]]
+        times = [t for t, _, _ in keys]
+        if not keys or times[0] != 0 or any(b <= a for a, b in zip(times, times[1:])) or times[-1] >= CUT_SCENE_LENGTH:
+            fail(self.n, "the cut-scene's keys must run from 0 s up to before %g s: %s" % (CUT_SCENE_LENGTH, times))
+        x, y, z = self.start
+        yaw = math.radians(self.facing)
+        f = (math.sin(yaw), 0, math.cos(yaw))
+        # The rig: a pivot 1 m over the dog, the camera 6.5 m behind and 1.6 m over it,
+        # aiming 1.5 m ahead of the pivot and 0.4 m up.
+        behind = (x - 6.5 * f[0], y + 2.6, z - 6.5 * f[2])
+        aim = (x + 1.5 * f[0], y + 1.4, z + 1.5 * f[2])
+        return keys + [(CUT_SCENE_LENGTH, behind, aim)]
+
+    def check(self):
+        """Stops on anything the level holds outside the walls or in the water, an
+        animal that starts within reach of the dog, a text that does not name the
+        animals to hunt, and cut-scene keys out of order."""
+        self.cut_scene()
+        inner = GROUND / 2 - WALL_INSET - 2
+        sx, sy, sz = self.start
+        things = [("the start", sx, sz)] + [(name, x, z) for _, name, x, z in named(self.animals)]
+        things += [("Meat %d" % (i + 1), x, z) for i, (x, z) in enumerate(self.food)]
+        things += [("%s %d" % (k, i + 1), x, z) for i, (k, x, z) in enumerate(self.props)]
+        for what, x, z in things:
+            if max(abs(x), abs(z)) >= inner:
+                fail(self.n, "%s at (%s, %s) is outside the walls" % (what, x, z))
+            if not self.dry(x, z, 0.5):
+                fail(self.n, "%s at (%s, %s) is in the pond at %s" % (what, x, z, self.sheet["pond"][:2]))
+        for kind, name, x, z in named(self.animals):
+            d = math.dist((x, self.ground(x, z), z), self.start)
+            if d <= ACTIVATION_DISTANCE:
+                fail(self.n, "%s at (%s, %s) starts %.1f m from the dog's start, within its activation distance "
+                             "of %s m" % (name, x, z, d, ACTIVATION_DISTANCE))
+        counts = {}
+        for kind, _, _ in self.animals:
+            counts[kind] = counts.get(kind, 0) + 1
+        for kind in COUNTED:
+            if kind in counts:
+                said = "%d %s" % (counts[kind], kind.lower() if counts[kind] == 1 else PLURALS.get(kind, kind.lower() + "s"))
+                if said not in self.sheet["text"]:
+                    fail(self.n, "the instruction does not say %r: %r" % (said, self.sheet["text"]))
+
+
+def plan(sheets):
+    """The levels of a level table, checked, by number."""
+    if len(sheets) != 15:
+        raise SystemExit("%s: %d levels, the game has 15" % (TABLE, len(sheets)))
+    out = {n: Level(n, sheet) for n, sheet in enumerate(sheets, start=1)}
+    for level in out.values():
+        level.check()
+    return out
+
+
+PLAN = plan(levels.LEVELS)
+# Level n: its animals (kind, x, z) and its food (x, z).
+LEVELS = {n: (level.animals, level.food) for n, level in PLAN.items()}
+
+
+DOGS = [("Dog %d" % i, model) for i, model in enumerate(species.DOGS)]  # in the shop's order
 
 
 def obj(name, components=None, children=None, **keys):
@@ -162,21 +349,13 @@ def labelled_button(name, amin, amax, pos, size, label, target, method, colour=(
               [ui("Label", (0, 0), (1, 1), components=[text(label, 26)])], **keys)
 
 
-def named(animals):
-    """(kind, x, z) -> (kind, "Kind i", x, z), counting each kind from 1."""
-    counts, out = {}, []
-    for kind, x, z in animals:
-        counts[kind] = counts.get(kind, 0) + 1
-        out.append((kind, "%s %d" % (kind, counts[kind]), x, z))
-    return out
-
-
 # --- the animals -----------------------------------------------------------------------
 
 def animal(kind, name, x, z, level):
+    """An animal of `level` (a Level) standing at (x, z), facing the dog's start."""
     fit = fitting.animal(kind)
-    path = "Levels/Level %d/Animals/%s" % (level, name)
-    bar = "HUD/AnimalBars/Level %d/%s" % (level, name)
+    path = "Levels/Level %d/Animals/%s" % (level.n, name)
+    bar = "HUD/AnimalBars/Level %d/%s" % (level.n, name)
     clip = lambda c: "models/%s.glb#%s" % (kind, c)
     return obj(name, [
         {"type": "Rigidbody", "mass": fit["mass"], "drag": 0.1, "angularDrag": 0.1},
@@ -198,7 +377,8 @@ def animal(kind, name, x, z, level):
         creature_model(kind, {"type": "Animation", "clips": [clip(c) for c in ("idle", "walk", "run", "attack")],
                               "clip": clip("idle"), "playAutomatically": True}),
         obj("RayCube", position=fit["ray"]),
-    ], tag=kind, layer="Animals", position=[x, ground(land_of(level), x, z), z], rotation=[0, 180, 0])
+    ], tag=kind, layer="Animals", position=[x, level.ground(x, z), z],
+       rotation=[0, round(math.degrees(math.atan2(level.start[0] - x, level.start[2] - z)) % 360, 1), 0])
 
 
 def creature_model(model, player):
@@ -206,10 +386,6 @@ def creature_model(model, player):
     which the player (its Animation or Animator) moves and the skinned mesh follows."""
     path = "models/%s.glb" % model
     return obj("Model", [{"type": "ModelInstance", "model": path}, {"type": "MeshRenderer", "model": path}, player])
-
-
-TREES = [(-20, 4), (-26, 18), (16, -4), (30, 14), (-6, 40), (22, 44), (-34, 36), (38, -24), (-40, -16),
-         (8, 26), (-14, -36), (34, 40), (-44, 6), (44, 4), (0, -30), (-28, -30)]
 
 
 def remains(kind):
@@ -226,60 +402,6 @@ def remains(kind):
 # carries them, with gravity off. Crates and fences break when struck hard.
 
 WOOD, DARK_WOOD = [0.62, 0.45, 0.26, 1], [0.45, 0.31, 0.17, 1]
-PROPS = {"Crate": "templates/Crate.json", "Fence": "templates/Fence.json"}
-
-
-def tree(i, land):
-    """The kind and variant of the level's tree i, which grows at TREES[i]."""
-    kinds = biomes.BIOMES[land]["trees"]
-    return kinds[i % len(kinds)], 1 + i % 3
-
-
-def standing_trees(land):
-    """The indices of the trees of TREES that grow on the land: all but those that
-    would stand in its pond."""
-    return [i for i, (x, z) in enumerate(TREES) if dry(land, x, z, 0.5)]
-
-
-TREE_SINK, TREE_YAW = 0.1, 37  # metres a tree stands sunk into the ground; degrees it turns per index
-
-
-def tree_top(i, land):
-    """The top of the crown of tree i, where a bird perches: the middle of the model's
-    highest 30 cm, turned and placed as the tree stands."""
-    kind, variant = tree(i, land)
-    v = np.concatenate([p.verts for p in build(kind, variant)])
-    top = v[:, 1].max()
-    crown = v[v[:, 1] > top - 0.3]
-    cx, cz = float(crown[:, 0].mean()), float(crown[:, 2].mean())
-    yaw = math.radians(TREE_YAW * i)
-    x, z = TREES[i]
-    return [round(x + cx * math.cos(yaw) + cz * math.sin(yaw), 2),
-            round(ground(land, x, z) - TREE_SINK + float(top) + 0.05, 2),
-            round(z - cx * math.sin(yaw) + cz * math.cos(yaw), 2)]
-
-
-def taken(n):
-    """(x, z, clearance) of everything a prop or a flower bed must keep clear of."""
-    animals, food = LEVELS[n]
-    spots = [(x, z, 3.0) for _, x, z in animals] + [(x, z, 2.5) for x, z in food]
-    spots += [(x, z, s + 1.5) for x, z, s in OBSTACLES] + [(x, z, 2.5) for x, z in TREES]
-    spots += [(x, z, POND_EDGE * r) for x, z, r in biomes.BIOMES[land_of(n)]["ponds"]]
-    sx, _, sz = start_point(n)
-    spots.append((sx, sz, 3.0))  # the dog's start
-    return spots
-
-
-def clear_spot(n, candidates, radius, also=()):
-    """The first of `candidates`, else of a spiral round the first, that keeps clear of
-    what the level holds by `radius` metres beyond each thing's own clearance."""
-    x0, z0 = candidates[0]
-    spiral = [(round(x0 + r * math.sin(math.radians(a)), 1), round(z0 + r * math.cos(math.radians(a)), 1))
-              for r in range(2, 16) for a in range(0, 360, 30)]
-    for x, z in list(candidates) + spiral:
-        if all(math.hypot(x - ox, z - oz) >= radius + r for ox, oz, r in list(taken(n)) + list(also)):
-            return x, z
-    raise ValueError("level %d: no clear place near %s" % (n, candidates[0]))
 
 
 def breakable(name, collider, pieces, mass):
@@ -317,18 +439,6 @@ def fence():
                      pieces, 4)
 
 
-def props(n):
-    """Two crates and a fence near the dog's start, where it runs first."""
-    sx, out, placed = n - 8, [], []
-    for k, (kind, offsets) in enumerate((("Crate", [(4, 0), (5, 3), (-5, 1)]), ("Crate", [(-4, 3), (-6, 6), (3, 6)]),
-                                          ("Fence", [(1, 9), (-2, 11), (4, 12)]))):
-        x, z = clear_spot(n, [(sx + dx, dz) for dx, dz in offsets], 1.5, placed)
-        placed.append((x, z, 1.5))
-        out.append({"template": PROPS[kind], "name": "%s %d" % (kind, k + 1),
-                    "position": [x, ground(land_of(n), x, z), z], "rotation": [0, (17 * n + 40 * k) % 90, 0]})
-    return out
-
-
 def patroller(name, parts, points, at, speed, mass=0.2):
     return obj(name, [{"type": "Rigidbody", "mass": mass},
                       {"type": "PatrolBehavior", "patrolWalkSpeed": speed, "patrolPoints": points}],
@@ -359,12 +469,12 @@ def fish_parts():
             obj("Tail", [shape("Box", scales)], position=[0, 0, -0.26], rotation=[0, 0, 45], scale=[0.12, 0.12, 0.03])]
 
 
-def birds(n):
+def birds(level):
     out = []
+    n, trees = level.n, len(level.trees)
     for b, colour in enumerate(([0.2, 0.22, 0.35, 1], [0.45, 0.3, 0.2, 1])):
-        standing = standing_trees(land_of(n))
-        trees = [standing[(b * 5 + k * 3 + n) % len(standing)] for k in range(3)]
-        perches = [obj("Perch %d" % (k + 1), position=tree_top(t, land_of(n))) for k, t in enumerate(trees)]
+        perches = [obj("Perch %d" % (k + 1), position=level.tree_top((b * 5 + k * 3 + n) % trees))
+                   for k in range(3)]
         name = "Bird %d" % (b + 1)
         base = "Levels/Level %d/Ambient/%s Perches/" % (n, name)
         out.append(obj(name + " Perches", children=perches))
@@ -373,13 +483,14 @@ def birds(n):
     return out
 
 
-def butterflies(n):
-    out, placed = [], []
+def butterflies(level):
+    out, n = [], level.n
+    sx, _, sz = level.start
     for b, colour in enumerate(([0.95, 0.6, 0.1, 1], [0.35, 0.55, 0.95, 1])):
-        sx = n - 8
-        cx, cz = clear_spot(n, [(sx + 8 - 16 * b, 14), (sx - 10 + 20 * b, 4), (sx + 12, -12), (sx - 12, -14)], 3,
-                            placed)
-        placed.append((cx, cz, 3))
+        # A flower bed a short run from the start, where the dog passes.
+        cx, cz = level.clear_spot([(sx + 8 - 16 * b, sz + 20), (sx - 10 + 20 * b, sz + 10), (sx + 12, sz - 6),
+                                   (sx - 12, sz - 8)], 3)
+        level.beds.append((cx, cz))
         flowers = []
         for k in range(4):
             a = math.radians(45 + 90 * k + 20 * b)
@@ -389,7 +500,7 @@ def butterflies(n):
                 obj("Stem", [shape("Cylinder", [0.25, 0.55, 0.2, 1])], position=[0, 0.25, 0], scale=[0.03, 0.25, 0.03]),
                 obj("Bloom", [shape("Sphere", petals)], position=[0, 0.52, 0], scale=[0.14, 0.06, 0.14]),
                 obj("Rest", position=[0, 0.62, 0]),
-            ], position=[x, ground(land_of(n), x, z), z]))
+            ], position=[x, level.ground(x, z), z]))
         name = "Butterfly %d" % (b + 1)
         bed = "Levels/Level %d/Ambient/%s Flowers/" % (n, name)
         out.append(obj(name + " Flowers", children=flowers))
@@ -404,32 +515,27 @@ def butterflies(n):
     return out
 
 
-def pond(n):
-    """A fish circling under the surface of the land's pond, a ripple above it."""
-    land = land_of(n)
-    water_at = biomes.BIOMES[land]["ponds"][0]
-    cx, cz, _ = water_at
-    water = round(biomes.water_level(land, water_at), 3)
+def fish(level):
+    """A fish circling under the surface of the level's pond, a ripple above it."""
+    cx, cz, _ = level.ponds[0]
+    water = level.water_level()
     swim = round(water - 0.05, 3)
     points = [obj("Turn %d" % (k + 1), position=[round(cx + 2.3 * math.sin(math.radians(90 * k)), 2), swim,
                                                round(cz + 2.3 * math.cos(math.radians(90 * k)), 2)]) for k in range(4)]
-    base = "Levels/Level %d/Ambient/Pond/" % n
-    fish = patroller("Fish", fish_parts(), [base + p["name"] + ":Transform" for p in points], points[0]["position"],
-                     0.8, mass=0.3)
+    base = "Levels/Level %d/Ambient/Pond/" % level.n
+    swimmer = patroller("Fish", fish_parts(), [base + p["name"] + ":Transform" for p in points], points[0]["position"],
+                        0.8, mass=0.3)
     # The ripple on the surface above the fish goes wherever it swims.
     ripple = obj("Ripple", [shape("Cylinder", [0.8, 0.9, 1, 0.5], castShadows=False),
                             {"type": "cameratofollow", "player": base + "Fish"}],
                  position=[points[0]["position"][0], water + 0.012, points[0]["position"][2]], scale=[0.7, 0.004, 0.7])
-    return [obj("Pond", [], points + [fish, ripple])]
+    return [obj("Pond", [], points + [swimmer, ripple])]
 
 
-def ambient(n):
-    """Birds on levels 1, 4, 7..., butterflies on 2, 5, 8..., a fish in the pond on 3,
-    6, 9...; where the pond is frozen, birds instead."""
-    life = [birds, butterflies, pond][(n - 1) % 3]
-    if life is pond and biomes.BIOMES[land_of(n)]["pond"] == "Ice":
-        life = birds
-    return life(n)
+def ambient(level):
+    """The level's patrollers, as its table lists them."""
+    life = {"birds": birds, "butterflies": butterflies, "fish": fish}
+    return [o for p in level.sheet["patrollers"] for o in life[p](level)]
 
 
 # --- the levels --------------------------------------------------------------------------
@@ -441,29 +547,28 @@ LEVEL_LABELS = ["HUD/Instructions/Title:Text", "HUD/PlayScreen/Level:Text", "HUD
                 "HUD/Failed/Level:Text", "HUD/Cleared/Level:Text"]
 
 
-def scenery(name, variant, x, z, land, components=(), sink=0.0, yaw=0.0, scale=1.0, **keys):
-    """A model of the scenery catalogue standing on the ground at x, z."""
+def scenery(name, variant, x, z, level, components=(), sink=0.0, yaw=0.0, scale=1.0, **keys):
+    """A model of the scenery catalogue standing on the level's ground at x, z."""
     model = "models/scenery/%s%d.glb" % (name, variant)
     return obj(keys.pop("label", "%s %d" % (name, variant)),
                [{"type": "MeshRenderer", "model": model, **keys.pop("look", {})}] + list(components),
-               position=[round(x, 2), round(ground(land, x, z) - sink, 3), round(z, 2)],
+               position=[round(x, 2), round(level.ground(x, z) - sink, 3), round(z, 2)],
                rotation=[0, round(yaw, 1), 0], scale=list(scale) if isinstance(scale, list) else [scale] * 3, **keys)
 
 
-def land(n, animals, food, keep):
-    """What a level's land looks like: its ground and far hills, sky and sun, trees and
-    rocks where the level's obstacles stand, grass, bushes, a pond, clouds and the
-    wind. Scenery with a collider keeps to the obstacle places and the rim; the rest
-    only decorates, and keeps off what the level holds and off `keep` (x, z, room)."""
-    name = land_of(n)
+def land(level, keep):
+    """What a level's land looks like: its ground and far hills, sky and sun at its time
+    of day, its trees and rocks, grass, bushes, its pond, clouds and the wind. Scenery
+    with a collider is the level's trees and rocks and the rim; the rest only
+    decorates, and keeps off what the level holds and off `keep` (x, z, room)."""
+    n, name = level.n, level.land
     b = biomes.BIOMES[name]
     g = b["ground"]
     rng = random.Random(n)
-    sky = b["sky"]
-    colour, intensity, _ = b["sun"]
+    sky, colour, intensity, sun = biomes.daylight(name, level.sheet["time"])
     out = [
         obj("Ground", [{"type": "TerrainCollider", "size": [GROUND, biomes.PLAY_HEIGHT, GROUND],
-                        "heightField": "terrain/%s.json" % name},
+                        "heightField": terrain_of(n)},
                        {"type": "TerrainRenderer", "flatColor": list(g["flat"]), "slopeColor": list(g["slope"]),
                         "steepColor": list(g["steep"]), "highColor": list(g["high"]),
                         "highFrom": g["high_from"] - biomes.PLAY_BASE, "highTo": g["high_to"] - biomes.PLAY_BASE,
@@ -482,34 +587,34 @@ def land(n, animals, food, keep):
                      "exposure": sky["exposure"], "shadowDistance": 60},
                     {"type": "AudioSource", "clip": b["ambience"], "loop": True, "playOnAwake": True, "volume": 0.5}]),
         obj("Sun", [{"type": "Light", "lightType": "Directional", "color": list(colour) + [1], "intensity": intensity,
-                     "shadows": "Soft"}], rotation=biomes.sun_rotation(name)),
+                     "shadows": "Soft"}], rotation=sun),
     ]
-    out += walls(name)
+    out += walls(level)
     # Places to keep clear: the start, the animals, the food.
-    sx, _, sz = start_point(n)
-    busy = [(sx, sz, 8.0)] + [(x, z, 4.0) for _, x, z in animals] + [(x, z, 3.0) for x, z in food] + list(keep)
+    sx, _, sz = level.start
+    busy = [(sx, sz, 8.0)] + [(x, z, 4.0) for _, x, z in level.animals] + [(x, z, 3.0) for x, z in level.food]
+    busy += list(keep)
 
     def free(x, z, room=0.0):
         # Nothing grows in the water, nor right on its bank, nor through a rock.
-        return (all(math.hypot(x - bx, z - bz) > br + room for bx, bz, br in busy) and dry(name, x, z, 1.0) and
-                all(math.hypot(x - rx, z - rz) > 0.75 * size for rx, rz, size in OBSTACLES))
+        return (all(math.hypot(x - bx, z - bz) > br + room for bx, bz, br in busy) and level.dry(x, z, 1.0) and
+                all(math.hypot(x - rx, z - rz) > 0.75 * size for rx, rz, size in level.rocks))
 
     trees = b["trees"]
-    for i in standing_trees(name):
-        x, z = TREES[i]
-        kind, variant = tree(i, name)
+    for i, (x, z) in enumerate(level.trees):
+        kind, variant = level.tree(i)
         h = extent(kind, variant)[1][1]
-        out.append(scenery(kind, variant, x, z, name, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
+        out.append(scenery(kind, variant, x, z, level, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
                                                          "radius": 0.4, "height": h, "direction": "Y"}],
                            sink=TREE_SINK, yaw=TREE_YAW * i, label="Tree %d" % (i + 1), layer="World"))
-    for i, (x, z, size) in enumerate(OBSTACLES):
-        # A rock as wide, deep and tall as the obstacle's size, so that what the dog and
-        # the animals run round and cannot climb, and what stands between them, is what
-        # the level was laid out with.
+    for i, (x, z, size) in enumerate(level.rocks):
+        # A rock as wide, deep and tall as its size in the level's layout, so that what
+        # the dog and the animals run round and cannot climb, and what stands between
+        # them, is what the level was laid out with.
         low, high = extent(b["rocks"], 1 + i % 2)
         centre = [round(float(c), 3) for c in (low + high) / 2]
         scale = [round(size / float(c), 3) for c in high - low]
-        out.append(scenery(b["rocks"], 1 + i % 2, x, z, name, [{"type": "BoxCollider", "center": centre,
+        out.append(scenery(b["rocks"], 1 + i % 2, x, z, level, [{"type": "BoxCollider", "center": centre,
                            "size": [round(float(c) * 0.9, 3) for c in high - low]}], sink=0.05 * size,
                            yaw=20 * i, scale=scale, label="Rock %d" % (i + 1), layer="World"))
     # The rim: a belt of trees and rocks along the level's edge, solid like the rest.
@@ -521,8 +626,8 @@ def land(n, animals, food, keep):
         kind = trees[rng.randrange(len(trees))]
         variant = rng.randrange(1, 4)
         h = extent(kind, variant)[1][1]
-        out.append(scenery(kind, variant, x, z, name, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
-                                                         "radius": 0.4, "height": h, "direction": "Y"}],
+        out.append(scenery(kind, variant, x, z, level, [{"type": "CapsuleCollider", "center": [0, h / 2, 0],
+                                                          "radius": 0.4, "height": h, "direction": "Y"}],
                            sink=0.1, yaw=rng.uniform(0, 360), label="Rim Tree %d" % (i + 1), layer="World"))
     # Beyond the edge, only seen: woods (or bush) on the far hills.
     for i in range(70):
@@ -532,7 +637,7 @@ def land(n, animals, food, keep):
         if max(abs(x), abs(z)) < 62:
             continue
         kind = trees[rng.randrange(len(trees))]
-        out.append(scenery(kind, rng.randrange(1, 4), x, z, name, sink=0.2, yaw=rng.uniform(0, 360),
+        out.append(scenery(kind, rng.randrange(1, 4), x, z, level, sink=0.2, yaw=rng.uniform(0, 360),
                            scale=round(rng.uniform(1.0, 1.6), 2), label="Far Tree %d" % (i + 1),
                            look={"castShadows": False}))
     # Grass, bushes and fallen things inside: nothing the dog or an animal bumps into.
@@ -541,14 +646,14 @@ def land(n, animals, food, keep):
         x, z = rng.uniform(-54, 54), rng.uniform(-54, 54)
         if not free(x, z, -2.0):
             continue
-        out.append(scenery(grass, rng.randrange(1, 3), x, z, name, yaw=rng.uniform(0, 360),
+        out.append(scenery(grass, rng.randrange(1, 3), x, z, level, yaw=rng.uniform(0, 360),
                            label="Grass %d" % (i + 1), look={"castShadows": False}))
     for i in range(16 if b["bushes"] else 0):
         x, z = rng.uniform(-50, 50), rng.uniform(-50, 50)
         if not free(x, z, 1.0):
             continue
         kind = b["bushes"][rng.randrange(len(b["bushes"]))]
-        out.append(scenery(kind, 1 + rng.randrange(CATALOGUE[kind][1]), x, z, name, yaw=rng.uniform(0, 360),
+        out.append(scenery(kind, 1 + rng.randrange(CATALOGUE[kind][1]), x, z, level, yaw=rng.uniform(0, 360),
                            scale=round(rng.uniform(0.8, 1.3), 2), label="Bush %d" % (i + 1)))
     for i, prop in enumerate(b["props"] * 3):
         # Along the rim, inside the trees: a fence run, a crate, a log; none where an
@@ -559,13 +664,13 @@ def land(n, animals, food, keep):
             continue
         low, high = extent(prop, 1)
         centre = [round(float(c), 3) for c in (low + high) / 2]
-        out.append(scenery(prop, 1, x, z, name, [{"type": "BoxCollider", "center": centre,
+        out.append(scenery(prop, 1, x, z, level, [{"type": "BoxCollider", "center": centre,
                            "size": [round(float(c), 3) for c in high - low]}], yaw=math.degrees(-a) + 90,
                            label="Rim %s %d" % (prop, i + 1), layer="World"))
-    for i, (px, pz, pr) in enumerate(b["ponds"]):
+    for i, (px, pz, pr) in enumerate(level.ponds):
         out.append(obj("Pond %d" % (i + 1), [{"type": "MeshRenderer", "model": "models/scenery/%s1.glb" % b["pond"],
                                                "castShadows": False}],
-                       position=[px, round(biomes.water_level(name, (px, pz, pr)), 3), pz], scale=[pr, 1, pr]))
+                       position=[px, level.water_level(), pz], scale=[pr, 1, pr]))
     # The clouds drift slowly round the level's centre.
     clouds = []
     for i in range(6):
@@ -577,14 +682,14 @@ def land(n, animals, food, keep):
                           position=[round(r * math.cos(a), 1), round(rng.uniform(55, 80), 1), round(r * math.sin(a), 1)],
                           rotation=[0, round(rng.uniform(0, 360), 1), 0]))
     out.append(obj("Clouds", [{"type": "Rotateee", "rotationsPerSecond": 0.003}], clouds))
-    for i, (x, z) in enumerate(food):
+    for i, (x, z) in enumerate(level.food):
         # Turning on the spot, so that it catches the eye.
-        out.append(scenery("Meat", 1, x, z, name, [{"type": "Rotate"}], tag="Foods", yaw=40 * i, scale=1.8,
+        out.append(scenery("Meat", 1, x, z, level, [{"type": "Rotate"}], tag="Foods", yaw=40 * i, scale=1.8,
                            label="Meat %d" % (i + 1)))
     return out
 
 
-def walls(land):
+def walls(level):
     """Four boxes around the playable square |x|, |z| < GROUND / 2 - WALL_INSET, each
     from below the ground (which is higher than 0 m along the edge) to WALL_HEIGHT
     above the highest ground along it."""
@@ -598,45 +703,93 @@ def walls(land):
                              ("East", centre, 0, [WALL_THICKNESS, 0, length]),
                              ("West", -centre, 0, [WALL_THICKNESS, 0, length])):
         line = [(a, z) for a in along] if x == 0 else [(x, a) for a in along]
-        low, high = -1, max(ground(land, px, pz) for px, pz in line) + WALL_HEIGHT
+        low, high = -1, max(level.ground(px, pz) for px, pz in line) + WALL_HEIGHT
         size[1] = round(high - low, 3)
         out.append(obj("Wall " + name, [{"type": "BoxCollider", "size": size}], layer="World",
                        position=[x, round((low + high) / 2, 3), z]))
     return out
 
 
+def terrain_of(n):
+    return "terrain/level%d.json" % n
+
+
+def intro_clip(n):
+    return "models/intro.glb#level%d" % n
+
+
 def level(n):
-    animals, food = LEVELS[n]
-    animal_objects = [animal(kind, name, x, z, n) for kind, name, x, z in named(animals)]
-    placed, life = props(n), ambient(n)
+    plan = PLAN[n]
+    animal_objects = [animal(kind, name, x, z, plan) for kind, name, x, z in named(plan.animals)]
+    placed = [{"template": PROPS[kind], "name": "%s %d" % (kind, k + 1), "position": [x, plan.ground(x, z), z],
+               "rotation": [0, (17 * n + 40 * k) % 90, 0]} for k, (kind, x, z) in enumerate(plan.props)]
+    life = ambient(plan)
     # Bushes and grass keep off the props and the flower beds.
     keep = [(p["position"][0], p["position"][2], 1.5) for p in placed]
     keep += [(f["position"][0], f["position"][2], 0.6) for o in life if o["name"].endswith(" Flowers")
              for f in o["children"]]
-    environment = land(n, animals, food, keep) + placed
+    environment = land(plan, keep) + placed
+    clip = intro_clip(n)
     # The level's title stays up while the camera sweeps over the level.
     intro = {"type": "levelStart", "instructionPanel": "HUD/Instructions/Text:Text", "LEVELNO": "HUD/LevelStart/Number:Text",
-             "instrtucitonText": instruction(n), "LevelNoText": "LEVEL %d" % n, "startAnimation": INTRO_CLIP,
+             "instrtucitonText": plan.sheet["text"], "LevelNoText": "LEVEL %d" % n, "startAnimation": clip,
              "animationStart": "HUD/LevelStart", "levelPanelsText": LEVEL_LABELS}
+    end_at, focus, end_speed = plan.end_camera()
+    first = cut_scene_samples(plan)[0]
     return obj("Level %d" % n, [{"type": "NavMeshSurface", "agentRadius": 0.6, "agentHeight": 2.0,
                                   "agentMaxClimb": 0.4}, intro], [
         obj("Environment", children=environment),
         # Circles the level once it is cleared.
         obj("EndCam", [{"type": "Camera", "fieldOfView": 50, "depth": 10},
-                       {"type": "camerarotate", "target": "Levels/Level %d:Transform" % n, "speed": 8}], active=False,
-            position=[0, 14, -22], rotation=[30, 0, 0]),
-        # The cut-scene: a camera sweep that hands over to the dog's camera at its end
-        # (or at the skip button).
+                       {"type": "camerarotate", "target": "Levels/Level %d/EndFocus:Transform" % n,
+                        "speed": end_speed}], active=False,
+            position=end_at, rotation=look_rotation(end_at, focus)),
+        # The cut-scene: the level's camera flight that hands over to the dog's camera
+        # at its end (or at the skip button).
         obj("StartAnim", [{"type": "Camera", "fieldOfView": 55, "depth": 8},
-                          {"type": "Animation", "clip": INTRO_CLIP, "wrapMode": "Once",
-                           "events": [{"clip": INTRO_CLIP, "atEnd": True,
+                          {"type": "Animation", "clip": clip, "wrapMode": "Once",
+                           "events": [{"clip": clip, "atEnd": True,
                                        "call": [call("Levels/Level %d/StartAnim:cutsceneanim" % n, "cameraanim")]}]},
                           {"type": "cutsceneanim", "touchtranslator": "DogCameras/LookCam:TouchTranslator"}],
-            position=[0, 24, -44], rotation=[32, 0, 0]),
+            position=first[1], rotation=[first[3], first[2], 0]),
         obj("Animals", children=animal_objects),
-        obj("StartPoint", position=list(start_point(n)), rotation=[0, 3 * n, 0]),
+        obj("StartPoint", position=list(plan.start), rotation=[0, plan.facing, 0]),
         obj("Ambient", children=life),
+        obj("EndFocus", position=focus),
     ], active=(n == 1))
+
+
+def look_rotation(at, target):
+    """The Euler angles (pitch, yaw, 0) of a camera at `at` that looks at `target`."""
+    dx, dy, dz = (target[i] - at[i] for i in range(3))
+    return [round(math.degrees(math.atan2(-dy, math.hypot(dx, dz))), 2), round(math.degrees(math.atan2(dx, dz)), 2), 0]
+
+
+def cut_scene_samples(level, step=0.1):
+    """The level's cut-scene sampled every `step` seconds: (second, camera position,
+    yaw, pitch). Between keys the camera and the point it looks at move on smooth
+    curves (Hermite, their speed at a key set by the keys either side of it), from
+    rest at the start and to rest at the end."""
+    keys = level.cut_scene()
+    times = np.array([t for t, _, _ in keys])
+    out = []
+    for k in range(int(round(times[-1] / step)) + 1):
+        t = min(k * step, times[-1])
+        i = min(int(np.searchsorted(times, t, side="right")) - 1, len(keys) - 2)
+        t0, t1 = times[i], times[i + 1]
+        u = (t - t0) / (t1 - t0)
+        h00, h10, h01, h11 = 2 * u ** 3 - 3 * u ** 2 + 1, u ** 3 - 2 * u ** 2 + u, -2 * u ** 3 + 3 * u ** 2, u ** 3 - u ** 2
+
+        def along(which):
+            p = [np.array(key[which], dtype=np.float64) for key in keys]
+            speed = lambda j: (np.zeros(3) if j in (0, len(keys) - 1)
+                               else (p[j + 1] - p[j - 1]) / (times[j + 1] - times[j - 1]))
+            return h00 * p[i] + h10 * (t1 - t0) * speed(i) + h01 * p[i + 1] + h11 * (t1 - t0) * speed(i + 1)
+
+        at, look = along(1), along(2)
+        pitch, yaw, _ = look_rotation(list(at), list(look))
+        out.append((round(float(t), 3), [round(float(c), 3) for c in at], yaw, pitch))
+    return out
 
 
 # --- the dogs -----------------------------------------------------------------------------
@@ -951,20 +1104,22 @@ def write(path, data):
         f.write("\n")
 
 
-def check_starts():
-    """A level must not be lost before the player has control: no animal may start
-    close enough to the dog's start to hunt it through the intro."""
-    for n, (animals, _) in sorted(LEVELS.items()):
-        for kind, name, x, z in named(animals):
-            d = math.dist((x, ground(land_of(n), x, z), z), start_point(n))
-            if d <= ACTIVATION_DISTANCE:
-                raise SystemExit("make_gameplay_scene.py: level %d: %s at (%s, %s) starts %.1f m from the dog's start, "
-                                 "within its activation distance of %s m" % (n, name, x, z, d, ACTIVATION_DISTANCE))
-
-
 def main():
-    check_starts()
-    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    args = sys.argv[1:]
+    if "--levels" in args:
+        # Another level table in place of tools/levels.py: a file that sets LEVELS.
+        global PLAN, LEVELS, TABLE
+        at = args.index("--levels")
+        TABLE = args[at + 1]
+        PLAN = plan(runpy.run_path(TABLE)["LEVELS"])
+        LEVELS = {n: (level.animals, level.food) for n, level in PLAN.items()}
+        del args[at:at + 2]
+    root = args[0] if args else ROOT
+    os.makedirs(os.path.join(root, "terrain"), exist_ok=True)
+    for n, level in PLAN.items():
+        with open(os.path.join(root, terrain_of(n)), "w") as f:
+            json.dump(biomes.play_field(level.land, level.ponds, level.shift), f, separators=(",", ":"))
+            f.write("\n")
     write(os.path.join(root, "scenes", "DogLevelsALL.json"), scene())
     for kind in KINDS:
         write(os.path.join(root, "templates", "%sRemains.json" % kind), remains(kind))

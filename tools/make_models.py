@@ -10,7 +10,8 @@ models/<Animal>.glb        the twelve wild animals: idle, walk, run, attack
 models/<Animal>Remains.glb the animal's dead body on the same bones: death (it falls)
 anim/<Dog>.controller.json each dog's animator: the game's parameters and triggers
 anim/camshake.controller.json, models/shake.glb   the follow camera's shake
-models/intro.glb           the start camera's sweep down behind the dog
+models/intro.glb           each level's cut-scene, clips level1..level15: the camera's flight
+                           of tools/levels.py down to behind the dog at its start
 
 Needs Python 3 with numpy (Debian: python3-numpy). The output is byte-identical on
 every run: every random choice comes from a generator seeded by the creature's name.
@@ -25,6 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from assetgen import creatures, models, motion, species  # noqa: E402
 from assetgen.gltf import Glb  # noqa: E402
 from assetgen.skeleton import qmul, rx, ry  # noqa: E402
+import make_gameplay_scene as game  # noqa: E402
 
 
 def write_json(path, data):
@@ -116,12 +118,16 @@ def shake(path):
 
 
 def intro(path):
-    # From high over the level's far side, round and down to just behind the dog's
-    # start, looking over the level ahead (+Z) all the way.
-    t = np.linspace(0, 4.0, 41)
-    e = (t / 4.0) ** 2 * (3 - 2 * t / 4.0)
-    places = np.stack([14 * (1 - e) * np.cos(e * 1.3), 24 - 18 * e, -44 + 30 * e], axis=1)
-    path_clip(path, [("fly", t, places, qmul(ry(-18 * (1 - e)), rx(32 - 16 * e)))])
+    # The cut-scenes as the gameplay scene samples them, turned into glTF's space: its
+    # X is mirrored into ours, which turns a yaw the other way.
+    clips = []
+    for n, level in game.PLAN.items():
+        samples = game.cut_scene_samples(level)
+        t = np.array([s[0] for s in samples])
+        places = np.array([[-s[1][0], s[1][1], s[1][2]] for s in samples])
+        turns = np.array([qmul(ry(-s[2]), rx(s[3])) for s in samples])
+        clips.append(("level%d" % n, t, places, turns))
+    path_clip(path, clips)
 
 
 def creature(name, table, kind, out):

@@ -6,8 +6,8 @@
 models/scenery/<Kind><n>.glb  firs (plain and snowy), broadleaf trees, acacias, bushes,
                               grass patches per land, rocks (plain and snowy), a fence,
                               a crate, logs, a leg of meat, water and ice, clouds
-terrain/<land>.json           the walkable ground of each land (tools/assetgen/biomes.py)
-terrain/<land>_far.json       the far hills around it
+terrain/<land>_far.json       the far hills around each land (tools/assetgen/biomes.py); the
+                              levels' own walkable ground is the gameplay scene's
 
 Needs numpy (Debian: python3-numpy). The output is byte-identical on every run.
 """
@@ -28,10 +28,9 @@ def main():
             scenery_glb([(name, build(name, v))], **look).write(os.path.join(out, "models", "scenery", "%s%d.glb" % (name, v)))
     os.makedirs(os.path.join(out, "terrain"), exist_ok=True)
     for land in biomes.BIOMES:
-        for suffix, field in (("", biomes.play_field), ("_far", biomes.far_field)):
-            with open(os.path.join(out, "terrain", land + suffix + ".json"), "w") as f:
-                json.dump(field(land), f, separators=(",", ":"))
-                f.write("\n")
+        with open(os.path.join(out, "terrain", land + "_far.json"), "w") as f:
+            json.dump(biomes.far_field(land), f, separators=(",", ":"))
+            f.write("\n")
 
 
 if __name__ == "__main__":

@@ -193,11 +193,20 @@ TEST(Scenery, the_end_camera_circles_the_level_once_it_is_cleared) {
     const std::string cam = "Levels/Level 4/EndCam";
     std::vector<json> d = run(kills, {"wait 6", "wait 2"});
     ASSERT_TRUE(object(d[0], cam)["activeInHierarchy"].get<bool>());
-    const Vec3 a = position(d[0], cam), b = position(d[1], cam);
+    // It circles the point the level's table gives it, at the table's speed.
+    const json& circling = *componentOf(childNamed(levelInScene(4), "EndCam"), "camerarotate");
+    ASSERT_EQ(circling["target"], "Levels/Level 4/EndFocus:Transform");
+    const Vec3 focus = position(d[0], "Levels/Level 4/EndFocus");
+    const Vec3 a = position(d[0], cam) - focus, b = position(d[1], cam) - focus;
     EXPECT_NEAR(a.y, b.y, 1e-3f);
+    EXPECT_GT(std::hypot(a.x, a.z), 10) << "it circles at a distance";
     EXPECT_NEAR(std::hypot(a.x, a.z), std::hypot(b.x, b.z), 1e-2f);
     const float swept = angleBetween(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z));
-    EXPECT_NEAR(swept, 16, 0.1f) << "8 degrees a second of game time";
+    EXPECT_NEAR(swept, 2 * std::fabs(circling["speed"].get<float>()), 0.1f) << "its speed in degrees a second of game time";
+    // And it looks at the point it circles.
+    const json& turn = object(d[1], cam)["rotation"];
+    const float yaw = turn[1].get<float>() * kDeg2Rad;
+    EXPECT_GT(glm::dot(glm::normalize(Vec3(std::sin(yaw), 0, std::cos(yaw))), glm::normalize(Vec3(-b.x, 0, -b.z))), 0.99f);
 }
 
 TEST(Scenery, every_dogs_feet_find_the_levels_ground_below_their_ray_points) {

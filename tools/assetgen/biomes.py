@@ -16,8 +16,13 @@ below it and holds its water above its floor.
     sun       the sun's colour, intensity and angle above the horizon
     trees     the kinds of tree that grow there (a kind named twice grows twice as often)
     rocks, bushes, props   the models of the land's rocks, bushes and the things people left
-    pond, ponds            the water's model ("Water" or "Ice") and (x, z, radius) of each pool
+    pond                   the water's model ("Water" or "Ice"); each level has its own pool
     ambience               the land's loop of wind and birds
+
+A level's own ground is its land's, with the level's pools sunk into it and the
+rolling of its middle shifted (tools/levels.py): two levels of one land differ
+in where they dip and rise, and their far hills are the same. The time of day
+(TIMES) turns and tints the sun and the sky of the land.
 """
 import math
 
@@ -36,7 +41,7 @@ BIOMES = {
                  ambient_sky=(0.58, 0.68, 0.8), ambient_ground=(0.34, 0.36, 0.26), fog=0.0055, exposure=1.0),
         sun=((1.0, 0.95, 0.84), 1.15, 48), trees=("Fir", "Fir", "Broadleaf"),
         rocks="Rock", bushes=("Bush", "Bush", "BerryBush"), props=("Log",), pond="Water",
-        ponds=((-34.0, 14.0, 6.0),), ambience="sounds/forest_ambience.ogg"),
+        ambience="sounds/forest_ambience.ogg"),
     "snow": dict(
         rim=8.0, peaks=90.0, roll=0.2,
         ground=dict(flat=(0.9, 0.93, 0.97), slope=(0.78, 0.82, 0.9), steep=(0.45, 0.46, 0.5),
@@ -46,7 +51,7 @@ BIOMES = {
                  ambient_sky=(0.7, 0.76, 0.88), ambient_ground=(0.6, 0.62, 0.66), fog=0.0075, exposure=0.92),
         sun=((1.0, 0.97, 0.92), 1.0, 30), trees=("SnowyFir",),
         rocks="SnowyRock", bushes=(), props=("Log",), pond="Ice",
-        ponds=((-34.0, 14.0, 6.5),), ambience="sounds/snow_ambience.ogg"),
+        ambience="sounds/snow_ambience.ogg"),
     "savanna": dict(
         rim=3.0, peaks=28.0, roll=0.15,
         ground=dict(flat=(0.78, 0.66, 0.36), slope=(0.7, 0.5, 0.3), steep=(0.62, 0.38, 0.25),
@@ -56,7 +61,7 @@ BIOMES = {
                  ambient_sky=(0.66, 0.68, 0.74), ambient_ground=(0.5, 0.4, 0.28), fog=0.005, exposure=1.0),
         sun=((1.0, 0.92, 0.78), 1.25, 55), trees=("Acacia",),
         rocks="RedRock", bushes=("DryBush",), props=(), pond="Water",
-        ponds=((-30.0, 18.0, 7.0),), ambience="sounds/savanna_ambience.ogg"),
+        ambience="sounds/savanna_ambience.ogg"),
     "farm": dict(
         rim=3.5, peaks=30.0, roll=0.18,
         ground=dict(flat=(0.42, 0.6, 0.24), slope=(0.46, 0.4, 0.26), steep=(0.46, 0.44, 0.4),
@@ -66,7 +71,7 @@ BIOMES = {
                  ambient_sky=(0.6, 0.7, 0.82), ambient_ground=(0.38, 0.38, 0.28), fog=0.0055, exposure=1.02),
         sun=((1.0, 0.96, 0.86), 1.15, 45), trees=("Broadleaf",),
         rocks="Rock", bushes=("Bush", "BerryBush"), props=("Fence", "Crate", "Log"), pond="Water",
-        ponds=((-34.0, 14.0, 6.0),), ambience="sounds/farm_ambience.ogg"),
+        ambience="sounds/farm_ambience.ogg"),
 }
 
 
@@ -101,12 +106,14 @@ def _noise(biome):
     return Noise(sum(map(ord, biome)))
 
 
-def height(biome, x, z):
-    """The ground's height (m) at level coordinates x, z, inside the square and beyond."""
+def height(biome, x, z, ponds=(), shift=(0.0, 0.0)):
+    """The ground's height (m) at level coordinates x, z, inside the square and beyond:
+    the land's, with the pools `ponds` (x, z, radius) sunk into it and the rolling of
+    its middle taken `shift` (x, z metres) further along its noise."""
     b = BIOMES[biome]
     n = _noise(biome)
     x, z = np.asarray(x, dtype=np.float64), np.asarray(z, dtype=np.float64)
-    roll = b["roll"] * 2 * n.fbm(x / 22 + 40, z / 22 + 40, 3)
+    roll = b["roll"] * 2 * n.fbm((x + shift[0]) / 22 + 40, (z + shift[1]) / 22 + 40, 3)
     # Toward the square's edge the ground climbs to the rim, unevenly.
     edge = np.maximum(np.abs(x), np.abs(z))
     climb = np.clip((edge - 40) / 20, 0, None)
@@ -116,16 +123,16 @@ def height(biome, x, z):
     ridges = 1 - np.abs(2 * n.fbm(x / 140 + 11, z / 140 - 5, 4) - 1)
     peaks = b["peaks"] * far ** 0.8 * (0.35 + 0.65 * ridges ** 1.5)
     h = roll + np.minimum(rim, b["rim"] * 1.6) + peaks
-    for px, pz, pr in b["ponds"]:
+    for px, pz, pr in ponds:
         d = np.hypot(x - px, z - pz) / pr
         h = h - 0.9 * np.clip(1 - d * d, 0, 1) ** 1.5
     return np.maximum(h, PLAY_BASE)
 
 
-def water_level(biome, pond):
+def water_level(biome, pond, shift=(0.0, 0.0)):
     """Where a pond's surface lies: a hand below the bank."""
     px, pz, pr = pond
-    return float(height(biome, px + pr * 1.1, pz)) - 0.15
+    return float(height(biome, px + pr * 1.1, pz, (pond,), shift)) - 0.15
 
 
 def _field(values, scale):
@@ -134,12 +141,12 @@ def _field(values, scale):
             "heights": [float("%.4f" % h) for h in v.reshape(-1)]}
 
 
-def play_field(biome):
-    """The walkable square: samples from -60 to 60 m, rows along +Z, heights from
+def play_field(biome, ponds, shift):
+    """A level's walkable square: samples from -60 to 60 m, rows along +Z, heights from
     PLAY_BASE (where the terrain stands)."""
     s = np.linspace(-PLAY / 2, PLAY / 2, PLAY_SAMPLES)
     x, z = np.meshgrid(s, s)
-    return _field(height(biome, x, z) - PLAY_BASE, PLAY_HEIGHT)
+    return _field(height(biome, x, z, ponds, shift) - PLAY_BASE, PLAY_HEIGHT)
 
 
 def far_field(biome):
@@ -152,6 +159,39 @@ def far_field(biome):
     return _field(h - FAR_BASE, FAR_HEIGHT)
 
 
-def sun_rotation(biome):
-    colour, intensity, elevation = BIOMES[biome]["sun"]
-    return [elevation, -30, 0]
+# The times of day: where the sun stands (its height above the horizon in degrees,
+# the land's own at noon, and the compass bearing it shines toward), how it tints
+# the land's sunlight and how bright it is, and what the sky takes of `sky` (0..1)
+# at the horizon and overhead; dimmer days are hazier (`fog` times the land's).
+TIMES = {
+    "morning": dict(elevation=20, bearing=300, tint=(1.0, 0.82, 0.62), light=0.95, sky=(1.0, 0.78, 0.58), horizon=0.55,
+                    zenith=0.15, fog=1.2, exposure=1.0),
+    "noon": dict(elevation=None, bearing=-30, tint=(1.0, 1.0, 1.0), light=1.0, sky=(1.0, 1.0, 1.0), horizon=0.0,
+                 zenith=0.0, fog=1.0, exposure=1.0),
+    "afternoon": dict(elevation=38, bearing=40, tint=(1.0, 0.95, 0.85), light=1.0, sky=(1.0, 0.92, 0.8), horizon=0.2,
+                      zenith=0.05, fog=1.0, exposure=1.0),
+    "evening": dict(elevation=12, bearing=70, tint=(1.0, 0.66, 0.42), light=0.85, sky=(1.0, 0.6, 0.4), horizon=0.55,
+                    zenith=0.25, fog=1.3, exposure=1.08),
+    "overcast": dict(elevation=50, bearing=-30, tint=(0.82, 0.86, 0.92), light=0.62, sky=(0.72, 0.74, 0.78),
+                     horizon=0.7, zenith=0.75, fog=1.9, exposure=1.1),
+}
+
+
+def _toward(colour, to, share):
+    return tuple(round(c + (t - c) * share, 3) for c, t in zip(colour, to))
+
+
+def daylight(biome, time):
+    """The land's sky and sun at a time of day: the sky's RenderSettings (as in BIOMES)
+    and the sun's colour, intensity and rotation."""
+    b, t = BIOMES[biome], TIMES[time]
+    colour, intensity, elevation = b["sun"]
+    sky = dict(b["sky"])
+    sky["horizon"] = _toward(sky["horizon"], t["sky"], t["horizon"])
+    sky["zenith"] = _toward(sky["zenith"], tuple(c * 0.8 for c in t["sky"]), t["zenith"])
+    sky["ambient_sky"] = _toward(sky["ambient_sky"], t["sky"], t["horizon"] * 0.5)
+    sky["fog"] = round(sky["fog"] * t["fog"], 5)
+    sky["exposure"] = round(sky["exposure"] * t["exposure"], 3)
+    sun = tuple(round(c * k, 3) for c, k in zip(colour, t["tint"]))
+    rotation = [t["elevation"] if t["elevation"] is not None else elevation, t["bearing"], 0]
+    return sky, sun, round(intensity * t["light"], 3), rotation
