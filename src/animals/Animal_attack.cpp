@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "level/GraphicsControls.h"
+#include "level/SimulationControls.h"
 
 namespace hound {
 
@@ -50,10 +51,13 @@ void setWrapMode(Animation& player, const AssetRef<AnimationClip>& clip, WrapMod
 // The tags that a bite ray takes for the dog.
 bool bitesDog(std::string_view tag) { return tag == "Player" || tag == "MainCamera" || tag == "Animal"; }
 
-// The HUD's pause: the animals do not bite while its panel is up.
-bool gamePaused() {
+// The animals bite only while the hunt is on: not under the HUD's pause panel,
+// and not once the dog has won (its last counted kill stands; an animal left over,
+// a stag say, would otherwise bite the winner to death under the end camera).
+bool bitesHeld() {
     GraphicsControls* hud = GraphicsControls::instance.get();
-    return hud && hud->ishealthdecrease;
+    SimulationControls* director = SimulationControls::instance.get();
+    return (hud && hud->ishealthdecrease) || (director && director->cleared());
 }
 
 }  // namespace
@@ -132,7 +136,7 @@ void Animal_attack::Update() {
         // A dog exactly at the attack distance is bitten.
         localSpeed = 0;
         StartCoroutine(AttackAnimation());
-        if (!gamePaused()) Attack();
+        if (!bitesHeld()) Attack();
         freeze();
     }
 }

@@ -51,6 +51,7 @@ protected:
         loadOrFail("Hunt");
         GraphicsControls::instance = &component<GraphicsControls>("HUD");
         SimulationControls::instance = &component<SimulationControls>("HUD");
+        SimulationControls::instance->InitializeEnemies();  // the director's census
         timer::instance = &component<timer>("HUD");
         CrocodileController::instance = &component<CrocodileController>("Dog");
         engine().system<Platform>().internetReachable = false;

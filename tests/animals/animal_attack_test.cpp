@@ -183,6 +183,20 @@ TEST_F(AnimalAttack, does_not_bite_while_the_game_is_paused) {
     EXPECT_EQ(soundsFrom("Wolf"), 1);
 }
 
+TEST_F(AnimalAttack, an_animal_left_over_once_the_hunt_is_won_does_not_bite_the_winner) {
+    // The wolf is the one counted animal; a kill counted for its kind wins the hunt
+    // while this wolf still stands by the dog, as a stag would on a real level.
+    loadHunt();
+    frames(10);
+    EXPECT_FLOAT_EQ(dogHealth().fillAmount(), 1 - 10 * kBite) << "it bites while the hunt is on";
+
+    ++*SimulationControls::instance->killCounter("Wolf");
+    frames(30);
+    EXPECT_FLOAT_EQ(dogHealth().fillAmount(), 1 - 10 * kBite);
+    EXPECT_EQ(soundsFrom("Wolf"), 10) << "no bite sound after the win";
+    EXPECT_TRUE(clips().IsPlaying(kAttackClip)) << "it still stands in its attack";
+}
+
 TEST_F(AnimalAttack, a_bite_that_meets_something_else_than_the_dog_does_no_harm) {
     loadHunt();
     object("Tree").SetActive(true);  // between the wolf and the dog
