@@ -19,6 +19,11 @@ void cameraFollow::LateUpdate() {
     const Transform& t = *target;
     targetPosition = t.position() + t.forward() * positionOffsetZ + t.up() * positionOffsetY +
                      t.right() * positionOffsetX;
+    if (!placed_) {
+        placed_ = true;
+        transform().setPosition(targetPosition);
+        return;
+    }
     const Vec3 at = transform().position();
     transform().setPosition(at + (targetPosition - at) * clamp01(engine().time.deltaTime() * positionSpeed));
 }

@@ -9,6 +9,9 @@ class Transform;
 
 // The follow rig's camera mount: eases toward a point given by offsets along its
 // target's own axes (the pivot's: right, up, forward), after every frame's updates.
+// On its first frame it stands at that point: the rig comes on when the level's
+// cut-scene lands behind the dog, wherever the level starts it, and takes over
+// from there without a swoop across the level.
 class cameraFollow final : public Behaviour {
 public:
     Ref<Transform> target;     // scene: the pivot
@@ -20,6 +23,9 @@ public:
 
     void fields(FieldVisitor& v) override;
     void LateUpdate() override;
+
+private:
+    bool placed_ = false;  // has stood at its goal once
 };
 
 }  // namespace hound

@@ -144,6 +144,19 @@ TEST_F(Rig, the_camera_eases_to_its_offsets_along_the_pivots_own_axes) {
     expectNear(camera().position(), {10 - 1.6f, 3, -6 + 0.5f}, 1e-4f, "a tenth of the way");
 }
 
+TEST_F(Rig, on_its_first_frame_the_camera_stands_at_its_goal_wherever_the_dog_starts) {
+    restart();
+    loadOrFail(kRig);
+    dog().setPosition({30, 0, 20});  // far from the camera's place in the scene
+    frames(1);
+    expectNear(camera().position(), follow().targetPosition, 1e-4f, "no swoop from the scene's place");
+    expectNear(follow().targetPosition, {30, 3, 14}, 1e-4f, "6 m behind the dog, 2 m over the pivot a metre above it");
+
+    dog().setPosition({30, 0, 26});
+    frames(1);
+    expectNear(camera().position(), {30, 3, 14 + 0.6f}, 1e-3f, "then it eases: a tenth of the way at 6 a second");
+}
+
 TEST_F(Rig, the_back_off_distance_keeps_to_the_limits_that_the_zones_set) {
     struct Case {
         bool zone1, zone2;

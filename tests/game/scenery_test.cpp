@@ -59,12 +59,12 @@ const std::vector<std::string> kCratePieces = {"Crate Wall L", "Crate Wall R", "
 TEST(Scenery, the_dog_running_into_a_crate_smashes_it_and_its_pieces_are_gone_3_seconds_later) {
     const std::string crate = "Levels/Level 1/Environment/Crate 1";
     const Vec3 at = position(run("store currentLevel 1", {"frames 70"})[0], crate);
-    // The dog 6 m south of the crate, facing it, its controls up, the stick held ahead
-    // from frame 74 on.
+    // The dog 6 m south of the crate, facing it, its controls up, a second for the
+    // camera to swing in behind it, and the stick held ahead from frame 132 on.
     const std::string before = "store currentLevel 1\nframes 70\npress HUD/Skip\nframes 2\npress HUD/Instructions/Close\nframes 2\n"
                                "set Dogs/Dog 0:Transform.localEulerAngles [0, 0, 0]\n"
                                "set Dogs/Dog 0:Transform.localPosition " + vec(at + Vec3(0, 0.3f, -6)) + "\n"
-                               "frames 2\nstick 0 1";
+                               "frames 60\nstick 0 1";
     const json hit = run(before, {"frames 100"})[0];
     EXPECT_TRUE(object(hit, crate)["components"]["breakableObject"]["destroyed"].get<bool>());
     for (const std::string& piece : kCratePieces) EXPECT_TRUE(find(hit, piece)) << piece << " lies loose";
@@ -81,7 +81,7 @@ TEST(Scenery, the_dog_running_into_a_crate_smashes_it_and_its_pieces_are_gone_3_
 
     // The same run again, looked at 2.9 and 3.1 s of game time after the break (the
     // clock has run at its own pace since the start: game and real time agree).
-    const int broke = static_cast<int>(std::lround(cracks[0] * 60)), held = 74;
+    const int broke = static_cast<int>(std::lround(cracks[0] * 60)), held = 132;
     std::vector<json> d = run(before, {"frames " + std::to_string(broke + 174 - held), "frames 12"});
     for (const std::string& piece : kCratePieces) EXPECT_TRUE(find(d[0], piece)) << piece;
     for (const std::string& piece : kCratePieces) EXPECT_FALSE(find(d[1], piece)) << piece;
