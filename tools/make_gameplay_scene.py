@@ -912,10 +912,11 @@ def hud():
     for n in range(1, 16):
         items = []
         for k, (kind, name, _, _) in enumerate(named(LEVELS[n][0])):
-            items.append(ui(name, (1, 1), (1, 1), (-130, -120 - 34 * k), (220, 26), [image([0, 0, 0, 0.5])], [
+            items.append(ui(name, (1, 1), (1, 1), (-130, -120 - 34 * k), (220, 26), [image([0, 0, 0, 0.55])], [
                 ui("Label", (0, 0), (0.45, 1), components=[text(kind, 18)]),
                 ui("Fill", (0.45, 0.1), (1, 0.9), (0, 0), (-4, 0),
-                   [image([0.9, 0.3, 0.2, 1], imageType="Filled", fillMethod="Horizontal")])], active=False))
+                   [image([0.9, 0.3, 0.2, 1], imageType="Filled", fillMethod="Horizontal")])] + rim([0, 0, 0, 0.8], 2),
+                active=False))
         bars.append(ui("Level %d" % n, (0, 0), (1, 1), children=items))
     hint = lambda name, words, method: ui(name, (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])], children=[
         ui("Label", (0.5, 0.5), (0.5, 0.5), (0, 120), (900, 60), [text(words, 34)]),
