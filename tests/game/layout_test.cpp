@@ -32,14 +32,8 @@ struct Placed {
     Rect canvas;    // the whole screen, canvas units
 };
 
-class ShippedLayout : public GameTest {
+class ShippedLayout : public ShippedGameTest {
 protected:
-    RunOptions options() override {
-        RunOptions o = GameTest::options();
-        o.assetsRoot = fs::path(HOUND_SOURCE_DIR) / "assets";
-        return o;
-    }
-
     std::vector<Placed> buttons() {
         std::vector<Placed> out;
         for (GameObject* root : engine().world.activeScene()->roots()) collect(*root, root->name(), root, out);
