@@ -142,6 +142,16 @@ def text(words, size=28, align="MiddleCenter", colour=(1, 1, 1, 1)):
     return {"type": "Text", "text": words, "fontSize": size, "alignment": align, "color": list(colour)}
 
 
+def shadowed(t, distance=3, alpha=0.7):
+    """A text with a shadow below and right of it, so that it reads over any land."""
+    return dict(t, shadowColor=[0, 0, 0, alpha], shadowDistance=[distance, -distance])
+
+
+def outlined(t, width=2, colour=(0, 0, 0, 0.8)):
+    """A text with a line round its letters, so that it reads over any land."""
+    return dict(t, outlineColor=list(colour), outlineWidth=width)
+
+
 def call(target, method, arg=None):
     c = {"target": target, "method": method}
     if arg is not None:
@@ -778,7 +788,7 @@ def button_face(height, label, icon_name=None, font=26):
                          (0.12 * height + side / 2 if at_left else 0, 0), (side, side)))
     if label:
         kids.append(ui("Label", (0, 0), (1, 1), (side / 2, 0), (-side, 0),
-                       [dict(text(label, font), shadowColor=[0, 0, 0, 0.6], shadowDistance=[2, -2])]))
+                       [shadowed(text(label, font), 2, 0.6)]))
     return kids
 
 
@@ -808,7 +818,7 @@ def filled_button(name, pos, size, label, icon_name, calls, base, fill, **keys):
                      [image(opaque(fill), sprite=round_face, imageType="Filled", fillMethod="Radial360")]),
                   icon(icon_name, pos=(0, size[1] * 0.08), size=(size[0] * 0.5, size[1] * 0.5)),
                   ui("Label", (0, 0), (1, 0), (0, size[1] * 0.22), (0, 30),
-                     [dict(text(label, 20 if size[0] > 150 else 16), outlineColor=[0, 0, 0, 0.8], outlineWidth=1.5)])],
+                     [outlined(text(label, 20 if size[0] > 150 else 16), 1.5)])],
               **keys)
 
 
@@ -822,7 +832,7 @@ def how_to_play(g):
     colours = {"BITE": [0.7, 0.2, 0.15], "SPECIAL": [0.7, 0.45, 0.1], "EAT": [0.3, 0.5, 0.2],
                "SPRINT": [0.25, 0.35, 0.55]}
     kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -45), (700, 60),
-               [dict(text("HOW TO PLAY", 40), shadowColor=[0, 0, 0, 0.7], shadowDistance=[3, -3])])]
+               [shadowed(text("HOW TO PLAY", 40))])]
     kids += rim([1, 1, 1, 0.3], 3)
     for k, (label, words) in enumerate(rows):
         y = 135 - 62 * k
@@ -851,8 +861,7 @@ def hud():
             active=False),
         ui("Hunger", (0.5, 1), (0.5, 1), (0, -60), (420, 50), [image([0.6, 0.1, 0.05, 0.8])],
            [ui("Label", (0, 0), (1, 1), components=[text("You are hungry: find food!", 26)])], active=False),
-        ui("Level", (0.5, 1), (0.5, 1), (0, -24), (300, 40), [dict(text("", 28), outlineColor=[0, 0, 0, 0.85],
-                                                                      outlineWidth=2)]),
+        ui("Level", (0.5, 1), (0.5, 1), (0, -24), (300, 40), [outlined(text("", 28), 2, (0, 0, 0, 0.85))]),
         ui("SpIndicator", (0.5, 1), (0.5, 1), (0, -125), (460, 56), [image([0.7, 0.45, 0.1, 0.85])],
            [ui("Label", (0, 0), (1, 1), components=[text("SPECIAL ATTACK!", 30)])], active=False),
         ui("Joystick", (0, 0), (0, 0), (180, 180), (260, 260),
@@ -878,7 +887,7 @@ def hud():
     ])
     def panel(name, title, colour, buttons, figures=False, height=520):
         kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -62), (600, 80),
-                   [dict(text(title, 48), shadowColor=[0, 0, 0, 0.7], shadowDistance=[3, -3])]),
+                   [shadowed(text(title, 48))]),
                 ui("Level", (0.5, 1), (0.5, 1), (0, -112), (600, 36), [text("", 28, colour=(1, 0.88, 0.55, 1))])]
         if figures:
             # The figures the panel writes, each with what it counts beside it.
@@ -886,7 +895,7 @@ def hud():
                 kids.append(ui(n + " Label", (0.5, 0.5), (0.5, 0.5), (-145, y), (270, 50),
                                [text(words, 28, "MiddleRight", (0.85, 0.85, 0.72, 1))]))
                 kids.append(ui(n, (0.5, 0.5), (0.5, 0.5), (95, y), (170, 50),
-                               [dict(text("0", 40, "MiddleLeft"), shadowColor=[0, 0, 0, 0.6], shadowDistance=[2, -2])]))
+                               [shadowed(text("0", 40, "MiddleLeft"), 2, 0.6)]))
         kids += buttons
         kids += rim([1, 1, 1, 0.3], 3)
         return ui(name, (0.5, 0.5), (0.5, 0.5), (0, 0), (760, height), [image(opaque(colour))], kids, active=False)
@@ -921,11 +930,10 @@ def hud():
     hint = lambda name, words, method: ui(name, (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])], children=[
         ui("Label", (0.5, 0.5), (0.5, 0.5), (0, 120), (900, 60), [text(words, 34)]),
         labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", DOG_IN_PLAY, method,
-                        (0.7, 0.2, 0.15, 0.95))], active=False)
+                        (0.7, 0.2, 0.15))], active=False)
     instructions = ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 380), [image([0.1, 0.15, 0.1, 0.94])], rim(
         [1, 1, 1, 0.3], 3) + [
-        ui("Title", (0.5, 1), (0.5, 1), (0, -50), (700, 60), [dict(text("", 40, colour=(1, 0.88, 0.55, 1)),
-                                                                   shadowColor=[0, 0, 0, 0.7], shadowDistance=[3, -3])]),
+        ui("Title", (0.5, 1), (0.5, 1), (0, -50), (700, 60), [shadowed(text("", 40, colour=(1, 0.88, 0.55, 1)))]),
         ui("Text", (0, 0.3), (1, 0.8), (0, 0), (-80, 0), [text("", 28)]),
         ui("Close", (0.5, 0), (0.5, 0), (0, 70), (260, 70),
            [image([0.15, 0.45, 0.2, 1]), {"type": "Button", "onClick": [call(g, "cutcamesc"), call(g, "skipbtn")]}],
@@ -935,8 +943,7 @@ def hud():
         "type": "Button", "onClick": [call("GameManager:levelslection", "cameraanim"), call(g, "skipbtn")]}],
         button_face(64, "SKIP"))
     title = ui("LevelStart", (0.5, 1), (0.5, 1), (0, -100), (520, 100), [image([0, 0, 0, 0.55])],
-               [ui("Number", (0, 0), (1, 1), components=[dict(text("", 60, colour=(1, 0.88, 0.55, 1)),
-                                                              outlineColor=[0, 0, 0, 0.8], outlineWidth=2.5)])],
+               [ui("Number", (0, 0), (1, 1), components=[outlined(text("", 60, colour=(1, 0.88, 0.55, 1)), 2.5)])],
                active=False)
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1280, 720]},
                        {"type": "GamepadButtons", "south": "HUD/PlayScreen/AttackButton:Button",

@@ -18,8 +18,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from assetgen import biomes  # noqa: E402
-from make_gameplay_scene import (DOGS, ROOT, button_face, creature_model, icon, image, obj, opaque, rim, shape,  # noqa: E402
-                                 text, ui, write)
+from make_gameplay_scene import (DOGS, ROOT, button_face, creature_model, icon, image, obj, opaque, outlined,  # noqa: E402
+                                 rim, shadowed, shape, text, ui, write)
 
 MENU = "MenuManager:Menu"
 SHOP = "MenuManager:CoinsStore"
@@ -69,11 +69,13 @@ def caption(words, size=28, align="MiddleCenter", colour=(1, 1, 1, 1)):
     return t
 
 
-def menu_button(name, amin, amax, pos, size, label, calls, colour=GREEN, target=MENU, icon_name=None, **keys):
-    """A button with its label (and icon); `calls` are (operation, argument or None), run in order."""
+def menu_button(name, amin, amax, pos, size, label, calls, colour=GREEN, target=MENU, icon_name=None, height=None,
+                **keys):
+    """A button with its label (and icon); `calls` are (operation, argument or None), run in order.
+    `height`: the button's own in canvas units, where it stretches over its parent."""
     on_click = [dict({"target": target, "method": m}, **({} if a is None else {"arg": a})) for m, a in calls]
     return ui(name, amin, amax, pos, size, [image(opaque(colour)), {"type": "Button", "onClick": on_click}],
-              button_face(size[1] or 56, label, icon_name), **keys)
+              button_face(height or size[1], label, icon_name), **keys)
 
 
 def box_button(name, pos, size, label, method, colour=GREEN, arg=None, target=MENU, **keys):
@@ -89,7 +91,7 @@ def dialog(name, title, size, children, backdrop=True, **keys):
 
 def heading(words, size, align="MiddleCenter"):
     """A title's words: warm, with a shadow under them."""
-    return dict(text(words, size, align, TITLE), shadowColor=[0, 0, 0, 0.7], shadowDistance=[3, -3])
+    return shadowed(text(words, size, align, TITLE))
 
 
 def bone(pos, size=48):
@@ -118,11 +120,13 @@ def balance(pos, anchor=(1, 1)):
 
 def sound_toggle(path, anchor, pos):
     """One button showing how the sound stands; a press turns it the other way."""
-    return ui("Sound", anchor, anchor, pos, (230, 56), [
+    height = 56
+    return ui("Sound", anchor, anchor, pos, (230, height), [
         {"type": "SoundSwitch", "whenOn": path + "/Sound/On", "whenOff": path + "/Sound/Off"}], [
-        menu_button("On", (0, 0), (1, 1), (0, 0), (0, 0), "SOUND ON", [("soundoff", None)], GREEN, icon_name="sound_on"),
+        menu_button("On", (0, 0), (1, 1), (0, 0), (0, 0), "SOUND ON", [("soundoff", None)], GREEN, icon_name="sound_on",
+                    height=height),
         menu_button("Off", (0, 0), (1, 1), (0, 0), (0, 0), "SOUND OFF", [("soundon", None)], RED, icon_name="sound_off",
-                    active=False),
+                    height=height, active=False),
     ])
 
 
@@ -136,7 +140,7 @@ def dog_on_show(i, model):
     # screen: the name keeps to the middle's side of it, clear of the arrow beyond.
     name_tag = obj("Caption", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], [
         ui("Name", (0.5, 0), (0.5, 0), (265, 395), (360, 60),
-           [dict(caption(DOG_NAMES[i], 46), outlineColor=[0, 0, 0, 0.75], outlineWidth=2.5)]),
+           [outlined(caption(DOG_NAMES[i], 46), 2.5, (0, 0, 0, 0.75))]),
     ], layer="UI")
     model_on_show = creature_model(model, {"type": "Animator", "controller": "anim/%s.controller.json" % model})
     # The dog turns slowly on its spot, so the player sees it from every side.
@@ -203,11 +207,9 @@ def main_panel():
     # The panel comes on at the menu's first frame, once the menu can show the dog.
     return full("MainPanel", [dog_display()], [
         ui("Title", (0, 1), (0, 1), (330, -92), (560, 120),
-           [dict(text("HOUND", 104, "MiddleLeft", TITLE), outlineColor=[0.24, 0.12, 0.03, 1], outlineWidth=4,
-                 shadowColor=[0, 0, 0, 0.55], shadowDistance=[6, -6])]),
+           [shadowed(outlined(text("HOUND", 104, "MiddleLeft", TITLE), 4, (0.24, 0.12, 0.03, 1)), 6, 0.55)]),
         ui("Subtitle", (0, 1), (0, 1), (334, -168), (560, 40),
-           [dict(text("Hunt. Eat. Survive.", 30, "MiddleLeft", (1, 0.97, 0.85, 1)), outlineColor=[0, 0, 0, 0.6],
-                 outlineWidth=1.5)]),
+           [outlined(text("Hunt. Eat. Survive.", 30, "MiddleLeft", (1, 0.97, 0.85, 1)), 1.5, (0, 0, 0, 0.6))]),
         balance((-120, -45)),
     ] + buttons + [sound_toggle("Canvas/MainPanel", (1, 0), (-135, 60))], active=False)
 
