@@ -344,11 +344,12 @@ def shop():
     rows = []
     for i, name in enumerate(DOG_NAMES):
         y = 95 - 44 * i
+        price = [ui("Price", (0.5, 0), (1, 1), (-10, 0), (-20, 0), [caption("FREE", 26, "MiddleRight", BONE)])] \
+            if PRICES[i] is None else [
+            ui("Price", (0.5, 0), (1, 1), (-30, 0), (-60, 0), [caption("%d" % PRICES[i], 26, "MiddleRight", BONE)]),
+            icon("bone", (1, 0.5), (1, 0.5), (-18, 0), (36, 36))]
         rows.append(centre("Dog %d" % i, (0, y), (420, 40), children=[
-            ui("Name", (0, 0), (0.5, 1), components=[caption(name, 28, "MiddleLeft")]),
-            ui("Price", (0.5, 0), (1, 1), (-10, 0), (-20, 0),
-               [caption("FREE" if PRICES[i] is None else "%d BONES" % PRICES[i], 26, "MiddleRight", BONE)]),
-        ]))
+            ui("Name", (0, 0), (0.5, 1), components=[caption(name, 28, "MiddleLeft")])] + price))
     box = centre("Box", (0, 0), (620, 540), [image(BOX)], rim([1, 1, 1, 0.3], 3) + [
         ui("Title", (0, 1), (1, 1), (0, -50), (0, 70), [heading("BONES SHOP", 40)]),
         balance((0, -110), (0.5, 1)),
