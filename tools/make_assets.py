@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes every generated asset of the game under one folder, by running each
 generator in turn: the creatures and their animators, the scenery and the
-ground, the sounds, then the two scenes (which measure the creatures' bodies) and
+ground, the sounds, the HUD's and the menu's icons, then the two scenes (which measure the creatures' bodies) and
 the house ads' pictures.
 
     /usr/bin/python3 tools/make_assets.py [assets_dir]   (default assets)
@@ -16,8 +16,8 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-GENERATORS = ["make_models.py", "make_scenery.py", "make_sounds.py", "make_gameplay_scene.py", "make_menu_scene.py",
-              "make_house_ads.py"]
+GENERATORS = ["make_models.py", "make_scenery.py", "make_sounds.py", "make_icons.py", "make_gameplay_scene.py",
+              "make_menu_scene.py", "make_house_ads.py"]
 
 
 def main():

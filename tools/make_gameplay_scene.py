@@ -329,6 +329,16 @@ def text(words, size=28, align="MiddleCenter", colour=(1, 1, 1, 1)):
     return {"type": "Text", "text": words, "fontSize": size, "alignment": align, "color": list(colour)}
 
 
+def shadowed(t, distance=3, alpha=0.7):
+    """A text with a shadow below and right of it, so that it reads over any land."""
+    return dict(t, shadowColor=[0, 0, 0, alpha], shadowDistance=[distance, -distance])
+
+
+def outlined(t, width=2, colour=(0, 0, 0, 0.8)):
+    """A text with a line round its letters, so that it reads over any land."""
+    return dict(t, outlineColor=list(colour), outlineWidth=width)
+
+
 def call(target, method, arg=None):
     c = {"target": target, "method": method}
     if arg is not None:
@@ -344,9 +354,10 @@ def ui(name, amin, amax, pos=(0, 0), size=(0, 0), components=(), children=None, 
     return obj(name, [rect(amin, amax, pos, size)] + list(components), children, layer="UI", **keys)
 
 
-def labelled_button(name, amin, amax, pos, size, label, target, method, colour=(0.15, 0.45, 0.2, 0.9), arg=None, **keys):
-    return ui(name, amin, amax, pos, size, [image(list(colour)), button(target, method, arg)],
-              [ui("Label", (0, 0), (1, 1), components=[text(label, 26)])], **keys)
+def labelled_button(name, amin, amax, pos, size, label, target, method, colour=(0.15, 0.45, 0.2), arg=None, icon=None,
+                    **keys):
+    return ui(name, amin, amax, pos, size, [image(opaque(colour)), button(target, method, arg)],
+              button_face(size[1], label, icon), **keys)
 
 
 # --- the animals -----------------------------------------------------------------------
@@ -895,25 +906,73 @@ def look_camera():
 
 # --- the HUD -----------------------------------------------------------------------------
 
-def bar(name, amin, amax, pos, size, colour, fill=1.0, **keys):
-    return ui(name, amin, amax, pos, size, [image([0, 0, 0, 0.5])], [
-        ui("Fill", (0, 0), (1, 1), (0, 0), (-6, -6),
-           [image(colour, imageType="Filled", fillMethod="Horizontal", fillAmount=fill)])], **keys)
+def opaque(colour):
+    return list(colour[:3]) + [1]
+
+
+def icon(name, amin=(0.5, 0.5), amax=(0.5, 0.5), pos=(0, 0), size=(48, 48), **keys):
+    """One of the icons of tools/make_icons.py. It only shows: touches pass through
+    it to what lies below."""
+    return ui("Icon", amin, amax, pos, size, [image([1, 1, 1, 1], sprite="ui/%s.png" % name, raycastTarget=False)],
+              **keys)
+
+
+def rim(colour, width=3):
+    """A line along the inside of its parent's four edges."""
+    edge = lambda name, amin, amax, pos, size: ui(name, amin, amax, pos, size, [image(colour, raycastTarget=False)])
+    return [edge("Top", (0, 1), (1, 1), (0, -width / 2), (0, width)),
+            edge("Bottom", (0, 0), (1, 0), (0, width / 2), (0, width)),
+            edge("Left", (0, 0), (0, 1), (width / 2, 0), (width, 0)),
+            edge("Right", (1, 0), (1, 1), (-width / 2, 0), (width, 0))]
+
+
+def button_face(height, label, icon_name=None, font=26):
+    """What makes a flat rectangle read as a button over any land: a lighter top, a
+    darker lip below and a dark rim; then its icon at the left and its label (either
+    may be left out)."""
+    kids = [ui("Shine", (0, 0.5), (1, 1), (0, -2), (-6, -4), [image([1, 1, 1, 0.16], raycastTarget=False)]),
+            ui("Lip", (0, 0), (1, 0), (0, 4), (0, 8), [image([0, 0, 0, 0.28], raycastTarget=False)])]
+    kids += rim([0, 0, 0, 0.55])
+    side = 0
+    if icon_name:
+        side = 0.72 * height
+        at_left = bool(label)
+        kids.append(icon(icon_name, (0, 0.5) if at_left else (0.5, 0.5), (0, 0.5) if at_left else (0.5, 0.5),
+                         (0.12 * height + side / 2 if at_left else 0, 0), (side, side)))
+    if label:
+        kids.append(ui("Label", (0, 0), (1, 1), (side / 2, 0), (-side, 0),
+                       [shadowed(text(label, font), 2, 0.6)]))
+    return kids
+
+
+def bar(name, amin, amax, pos, size, colour, fill=1.0, icon_name=None, **keys):
+    """A gauge: its fill over a dark back, with its icon over its left end."""
+    kids = [ui("Fill", (0, 0), (1, 1), (0, 0), (-6, -6),
+               [image(colour, imageType="Filled", fillMethod="Horizontal", fillAmount=fill)])] + rim([0, 0, 0, 0.8], 2)
+    if icon_name:
+        side = size[1] * 1.7
+        kids.append(icon(icon_name, (0, 0.5), (0, 0.5), (-side * 0.2, 0), (side, side)))
+    return ui(name, amin, amax, pos, size, [image([0, 0, 0, 0.55])], kids, **keys)
 
 
 # The dog buttons go to whichever of the four dogs is in play.
 DOG_IN_PLAY = "HUD:DogButtons"
 
 
-def filled_button(name, pos, size, label, calls, base, fill, **keys):
+def filled_button(name, pos, size, label, icon_name, calls, base, fill, **keys):
     """An attack control with a filler over its face, which the special-attack
     meter drains while it runs."""
     interactable = keys.pop("interactable", True)
+    round_face = "ui/round.png"
     return ui(name, (1, 0), (1, 0), pos, size,
-              [image(base), {"type": "Button", "interactable": interactable, "onClick": calls}], [
-                  ui("Filler", (0, 0), (1, 1), (0, 0), (-14, -14),
-                     [image(fill, imageType="Filled", fillMethod="Radial360")]),
-                  ui("Label", (0, 0), (1, 1), components=[text(label, 26)])], **keys)
+              [image(opaque(base), sprite=round_face),
+               {"type": "Button", "interactable": interactable, "onClick": calls}], [
+                  ui("Filler", (0, 0), (1, 1), (0, 0), (-size[0] * 0.16, -size[1] * 0.16),
+                     [image(opaque(fill), sprite=round_face, imageType="Filled", fillMethod="Radial360")]),
+                  icon(icon_name, pos=(0, size[1] * 0.08), size=(size[0] * 0.5, size[1] * 0.5)),
+                  ui("Label", (0, 0), (1, 0), (0, size[1] * 0.22), (0, 30),
+                     [outlined(text(label, 20 if size[0] > 150 else 16), 1.5)])],
+              **keys)
 
 
 def how_to_play(g):
@@ -923,15 +982,19 @@ def how_to_play(g):
             ("SPECIAL", "Leap at the nearest animal for a heavy blow. It needs a moment to recharge."),
             ("EAT", "Near meat, eat it to fill up your energy. Hunger ends the hunt!"),
             ("SPRINT", "Hold it (or Left Shift) to sprint.")]
-    colours = {None: [1, 1, 1, 0.35], "BITE": [0.7, 0.2, 0.15, 0.9], "SPECIAL": [0.7, 0.45, 0.1, 0.9],
-               "EAT": [0.3, 0.5, 0.2, 0.9], "SPRINT": [0.25, 0.35, 0.55, 0.9]}
-    kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -45), (700, 60), [text("HOW TO PLAY", 40)])]
+    colours = {"BITE": [0.7, 0.2, 0.15], "SPECIAL": [0.7, 0.45, 0.1], "EAT": [0.3, 0.5, 0.2],
+               "SPRINT": [0.25, 0.35, 0.55]}
+    kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -45), (700, 60),
+               [shadowed(text("HOW TO PLAY", 40))])]
+    kids += rim([1, 1, 1, 0.3], 3)
     for k, (label, words) in enumerate(rows):
         y = 135 - 62 * k
+        # Each control as the HUD shows it; the stick as its round pad.
+        sign = ui("Sign", (0, 0.5), (0, 0.5), (70, 0), (56, 56), [image([1, 1, 1, 0.6], sprite="ui/round.png")]) \
+            if label is None else ui("Sign", (0, 0.5), (0, 0.5), (70, 0), (140, 50), [image(opaque(colours[label]))],
+                                     button_face(50, label, label.lower(), 16))
         kids.append(ui("Row %d" % (k + 1), (0.5, 0.5), (0.5, 0.5), (0, y), (800, 56), children=[
-            ui("Sign", (0, 0.5), (0, 0.5), (70, 0), (110, 48), [image(colours[label])],
-               [ui("Label", (0, 0), (1, 1), components=[text(label, 18)])] if label else None),
-            ui("Text", (0, 0), (1, 1), (70, 0), (-160, 0), [text(words, 22, "MiddleLeft")])]))
+            sign, ui("Text", (0, 0), (1, 1), (90, 0), (-200, 0), [text(words, 22, "MiddleLeft")])]))
     kids.append(labelled_button("Close", (0.5, 0), (0.5, 0), (0, 50), (240, 64), "GOT IT", g, "HowToPlayCloseOnClick"))
     return ui("HowToPlay", (0.5, 0.5), (0.5, 0.5), (0, 0), (860, 480), [image([0.08, 0.1, 0.18, 0.94])], kids,
               active=False)
@@ -945,83 +1008,96 @@ def hud():
                call(g, "ToggleCanvas", "HUD/PlayScreen/SpIndicator")]
     # Hidden while the intro runs: the instruction panel's close button brings it up.
     play = ui("PlayScreen", (0, 0), (1, 1), active=False, children=[
-        bar("Energy", (0, 1), (0, 1), (190, -40), (320, 28), [1, 1, 1, 1], fill=1.0),
-        bar("Health", (0, 1), (0, 1), (190, -80), (320, 28), [0.85, 0.15, 0.15, 1]),
-        bar("Meal", (0.5, 0), (0.5, 0), (0, 150), (240, 18), [0.95, 0.75, 0.3, 1], fill=0.0, active=False),
+        bar("Energy", (0, 1), (0, 1), (230, -42), (320, 28), [1, 1, 1, 1], fill=1.0, icon_name="energy"),
+        bar("Health", (0, 1), (0, 1), (230, -86), (320, 28), [0.85, 0.15, 0.15, 1], icon_name="health"),
+        bar("Meal", (0.5, 0), (0.5, 0), (0, 150), (240, 22), [0.95, 0.75, 0.3, 1], fill=0.0, icon_name="meal",
+            active=False),
         ui("Hunger", (0.5, 1), (0.5, 1), (0, -60), (420, 50), [image([0.6, 0.1, 0.05, 0.8])],
            [ui("Label", (0, 0), (1, 1), components=[text("You are hungry: find food!", 26)])], active=False),
-        ui("Level", (0.5, 1), (0.5, 1), (0, -18), (300, 30), [text("", 22)]),
+        ui("Level", (0.5, 1), (0.5, 1), (0, -24), (300, 40), [outlined(text("", 28), 2, (0, 0, 0, 0.85))]),
         ui("SpIndicator", (0.5, 1), (0.5, 1), (0, -125), (460, 56), [image([0.7, 0.45, 0.1, 0.85])],
            [ui("Label", (0, 0), (1, 1), components=[text("SPECIAL ATTACK!", 30)])], active=False),
         ui("Joystick", (0, 0), (0, 0), (180, 180), (260, 260),
            [image([1, 1, 1, 0.15]), {"type": "FixedJoystick", "background": "HUD/PlayScreen/Joystick:RectTransform",
                                       "handle": "HUD/PlayScreen/Joystick/Handle:RectTransform"}],
            [ui("Handle", (0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110), [image([1, 1, 1, 0.5])])]),
-        filled_button("AttackButton", (-150, 150), (170, 170), "BITE",
-                      [call(DOG_IN_PLAY, "RandomAttack")], [0.35, 0.1, 0.08, 0.9],
-                      [0.8, 0.22, 0.16, 0.95]),
+        filled_button("AttackButton", (-150, 150), (170, 170), "BITE", "bite",
+                      [call(DOG_IN_PLAY, "RandomAttack")], [0.35, 0.1, 0.08], [0.8, 0.22, 0.16]),
         # Usable once the intro is skipped (the third and fourth dog wait longer).
-        filled_button("SpAttackButton", (-330, 110), (130, 130), "SPECIAL", special, [0.35, 0.22, 0.05, 0.9],
-                      [0.85, 0.55, 0.12, 0.95], interactable=False),
-        ui("SprintButton", (1, 0), (1, 0), (-330, 265), (130, 76), [image([0.25, 0.35, 0.55, 0.9]), {
+        filled_button("SpAttackButton", (-330, 110), (130, 130), "SPECIAL", "special", special, [0.35, 0.22, 0.05],
+                      [0.85, 0.55, 0.12], interactable=False),
+        ui("SprintButton", (1, 0), (1, 0), (-330, 265), (150, 70), [image([0.25, 0.35, 0.55, 1]), {
             "type": "HoldButton", "key": "LeftShift",
             "onPress": sprint + [call(RIG + "/Camera:cameraControl", "increaseFovOnSprint")],
             "onRelease": sprint + [call(RIG + "/Camera:cameraControl", "decreaseFovOnWalk")]}],
-           [ui("Label", (0, 0), (1, 1), components=[text("SPRINT", 24)])]),
-        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (130, 80), "EAT",
-                        DOG_IN_PLAY, "Eat", (0.3, 0.5, 0.2, 0.9), active=False),
-        labelled_button("PauseButton", (1, 1), (1, 1), (-70, -55), (100, 70), "II", g, "PauseOnClick",
-                        (0.2, 0.2, 0.25, 0.8)),
-        labelled_button("BarkButton", (1, 1), (1, 1), (-190, -55), (120, 70), "BARK", g, "PlayBarkSound",
-                        (0.2, 0.2, 0.25, 0.8)),
+           button_face(70, "SPRINT", "sprint", 20)),
+        labelled_button("EatButton", (1, 0), (1, 0), (-150, 340), (150, 80), "EAT",
+                        DOG_IN_PLAY, "Eat", (0.3, 0.5, 0.2), icon="eat", active=False),
+        labelled_button("PauseButton", (1, 1), (1, 1), (-60, -50), (80, 70), None, g, "PauseOnClick",
+                        (0.2, 0.2, 0.25), icon="pause"),
+        labelled_button("BarkButton", (1, 1), (1, 1), (-200, -50), (170, 70), "BARK", g, "PlayBarkSound",
+                        (0.2, 0.2, 0.25), icon="bark"),
     ])
-    def panel(name, title, colour, buttons, texts=()):
-        kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -70), (600, 80), [text(title, 48)]),
-                ui("Level", (0.5, 1), (0.5, 1), (0, -122), (600, 36), [text("", 28)])]
-        kids += [ui(n, (0.5, 0.5), (0.5, 0.5), (0, y), (600, 50), [text(w, 32)]) for n, w, y in texts]
+    def panel(name, title, colour, buttons, figures=False, height=520):
+        kids = [ui("Title", (0.5, 1), (0.5, 1), (0, -62), (600, 80),
+                   [shadowed(text(title, 48))]),
+                ui("Level", (0.5, 1), (0.5, 1), (0, -112), (600, 36), [text("", 28, colour=(1, 0.88, 0.55, 1))])]
+        if figures:
+            # The figures the panel writes, each with what it counts beside it.
+            for n, words, y in (("Score", "SCORE", 55), ("Hunted", "HUNTED", 0)):
+                kids.append(ui(n + " Label", (0.5, 0.5), (0.5, 0.5), (-145, y), (270, 50),
+                               [text(words, 28, "MiddleRight", (0.85, 0.85, 0.72, 1))]))
+                kids.append(ui(n, (0.5, 0.5), (0.5, 0.5), (95, y), (170, 50),
+                               [shadowed(text("0", 40, "MiddleLeft"), 2, 0.6)]))
         kids += buttons
-        return ui(name, (0.5, 0.5), (0.5, 0.5), (0, 0), (760, 520), [image(colour)], kids, active=False)
+        kids += rim([1, 1, 1, 0.3], 3)
+        return ui(name, (0.5, 0.5), (0.5, 0.5), (0, 0), (760, height), [image(opaque(colour))], kids, active=False)
     restart = lambda y: labelled_button("Restart", (0.5, 0), (0.5, 0), (-170, y), (300, 70), "RESTART", g, "RestartBtnOnClick")
-    menu = lambda y: labelled_button("Menu", (0.5, 0), (0.5, 0), (170, y), (300, 70), "MENU", g, "MenuBtnOnClick")
-    cleared = panel("Cleared", "LEVEL CLEARED", [0.05, 0.25, 0.1, 0.9], [
+    menu = lambda y: labelled_button("Menu", (0.5, 0), (0.5, 0), (170, y), (300, 70), "MENU", g, "MenuBtnOnClick",
+                                     (0.22, 0.24, 0.3))
+    gold = (0.78, 0.58, 0.12)
+    cleared = panel("Cleared", "LEVEL CLEARED", [0.06, 0.22, 0.1], [
         labelled_button("Next", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "NEXT LEVEL", g, "NextBtnOnClick"),
         restart(70), menu(70),
-        labelled_button("X2", (1, 1), (1, 1), (-90, -60), (150, 70), "x2 BONES", g, "get2X", (0.7, 0.55, 0.1, 0.9)),
-    ], [("Score", "0", 90), ("Hunted", "0", 40)])
-    failed = panel("Failed", "LEVEL FAILED", [0.3, 0.05, 0.05, 0.9], [
-        labelled_button("Continue", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "CONTINUE (VIDEO)", g, "watchVideoToContinue",
-                        (0.7, 0.55, 0.1, 0.9)),
+        labelled_button("X2", (0.5, 0.5), (0.5, 0.5), (270, 55), (170, 60), "x2", g, "get2X", gold, icon="bone"),
+    ], figures=True)
+    failed = panel("Failed", "LEVEL FAILED", [0.28, 0.06, 0.05], [
+        labelled_button("Continue", (0.5, 0), (0.5, 0), (0, 160), (340, 70), "CONTINUE (VIDEO)", g, "watchVideoToContinue",
+                        gold),
         restart(70), menu(70),
-    ], [("Score", "0", 90), ("Hunted", "0", 40)])
-    paused = panel("Paused", "PAUSED", [0.1, 0.1, 0.15, 0.9], [
+    ], figures=True)
+    paused = panel("Paused", "PAUSED", [0.1, 0.11, 0.16], [
         labelled_button("Resume", (0.5, 0), (0.5, 0), (0, 160), (300, 70), "RESUME", g, "ResumeBtnOnClick"),
         restart(70), menu(70),
-    ])
+    ], height=400)
     bars = []
     for n in range(1, 16):
         items = []
         for k, (kind, name, _, _) in enumerate(named(LEVELS[n][0])):
-            items.append(ui(name, (1, 1), (1, 1), (-130, -120 - 34 * k), (220, 26), [image([0, 0, 0, 0.5])], [
+            items.append(ui(name, (1, 1), (1, 1), (-130, -120 - 34 * k), (220, 26), [image([0, 0, 0, 0.55])], [
                 ui("Label", (0, 0), (0.45, 1), components=[text(kind, 18)]),
                 ui("Fill", (0.45, 0.1), (1, 0.9), (0, 0), (-4, 0),
-                   [image([0.9, 0.3, 0.2, 1], imageType="Filled", fillMethod="Horizontal")])], active=False))
+                   [image([0.9, 0.3, 0.2, 1], imageType="Filled", fillMethod="Horizontal")])] + rim([0, 0, 0, 0.8], 2),
+                active=False))
         bars.append(ui("Level %d" % n, (0, 0), (1, 1), children=items))
     hint = lambda name, words, method: ui(name, (0, 0), (1, 1), components=[image([0, 0, 0, 0.35])], children=[
         ui("Label", (0.5, 0.5), (0.5, 0.5), (0, 120), (900, 60), [text(words, 34)]),
         labelled_button("Go", (0.5, 0.5), (0.5, 0.5), (0, 0), (260, 90), "GO!", DOG_IN_PLAY, method,
-                        (0.7, 0.2, 0.15, 0.95))], active=False)
-    instructions = ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 380), [image([0.1, 0.15, 0.1, 0.92])], [
-        ui("Title", (0.5, 1), (0.5, 1), (0, -50), (700, 60), [text("", 40)]),
+                        (0.7, 0.2, 0.15))], active=False)
+    instructions = ui("Instructions", (0.5, 0.5), (0.5, 0.5), (0, 0), (800, 380), [image([0.1, 0.15, 0.1, 0.94])], rim(
+        [1, 1, 1, 0.3], 3) + [
+        ui("Title", (0.5, 1), (0.5, 1), (0, -50), (700, 60), [shadowed(text("", 40, colour=(1, 0.88, 0.55, 1)))]),
         ui("Text", (0, 0.3), (1, 0.8), (0, 0), (-80, 0), [text("", 28)]),
         ui("Close", (0.5, 0), (0.5, 0), (0, 70), (260, 70),
-           [image([0.15, 0.45, 0.2, 0.9]), {"type": "Button", "onClick": [call(g, "cutcamesc"), call(g, "skipbtn")]}],
-           [ui("Label", (0, 0), (1, 1), components=[text("PLAY", 26)])]),
+           [image([0.15, 0.45, 0.2, 1]), {"type": "Button", "onClick": [call(g, "cutcamesc"), call(g, "skipbtn")]}],
+           button_face(70, "PLAY")),
     ], active=False)
-    skip = ui("Skip", (1, 1), (1, 1), (-100, -55), (160, 64), [image([0.2, 0.2, 0.25, 0.8]), {
+    skip = ui("Skip", (1, 1), (1, 1), (-100, -55), (160, 64), [image([0.2, 0.2, 0.25, 1]), {
         "type": "Button", "onClick": [call("GameManager:levelslection", "cameraanim"), call(g, "skipbtn")]}],
-        [ui("Label", (0, 0), (1, 1), components=[text("SKIP", 26)])])
+        button_face(64, "SKIP"))
     title = ui("LevelStart", (0.5, 1), (0.5, 1), (0, -100), (520, 100), [image([0, 0, 0, 0.55])],
-               [ui("Number", (0, 0), (1, 1), components=[text("", 60)])], active=False)
+               [ui("Number", (0, 0), (1, 1), components=[outlined(text("", 60, colour=(1, 0.88, 0.55, 1)), 2.5)])],
+               active=False)
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1280, 720]},
                        {"type": "GamepadButtons", "south": "HUD/PlayScreen/AttackButton:Button",
                         "east": "HUD/PlayScreen/SpAttackButton:Button", "west": "HUD/PlayScreen/EatButton:Button",

@@ -18,7 +18,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from assetgen import biomes  # noqa: E402
-from make_gameplay_scene import DOGS, ROOT, creature_model, image, obj, shape, text, ui, write  # noqa: E402
+from make_gameplay_scene import (DOGS, ROOT, button_face, creature_model, icon, image, obj, opaque, outlined,  # noqa: E402
+                                 rim, shadowed, shape, text, ui, write)
 
 MENU = "MenuManager:Menu"
 SHOP = "MenuManager:CoinsStore"
@@ -40,16 +41,17 @@ PRICES = [None, 500, 1000, 2000]
 DOG_SPOT = dict(position=[1.3, 0, -1.2], rotation=[0, 215, 0])
 DISPLAY_TURNS_PER_SECOND = 0.05  # 18 degrees a game second
 
-GREEN = (0.15, 0.45, 0.2, 0.92)
-DARK = (0.12, 0.14, 0.12, 0.9)
-GOLD = (0.75, 0.55, 0.12, 0.95)
-RED = (0.6, 0.16, 0.12, 0.92)
-GREY = (0.3, 0.3, 0.3, 0.9)
-BOX = [0.06, 0.1, 0.07, 0.9]
+# Buttons are opaque, so that they read as buttons over the dog and the forest.
+GREEN = (0.16, 0.48, 0.22)
+DARK = (0.17, 0.2, 0.18)
+GOLD = (0.78, 0.57, 0.12)
+RED = (0.62, 0.17, 0.12)
+GREY = (0.3, 0.3, 0.3)
+BOX = [0.06, 0.1, 0.07, 0.95]
+TITLE = (1, 0.8, 0.3, 1)
 DIM = [0, 0, 0, 0.55]
 BONE = [0.96, 0.93, 0.82, 1]
 LOCK = [0.85, 0.8, 0.6, 1]
-HIGHLIGHT = [1, 0.8, 0.2, 1]
 
 
 def centre(name, pos, size, components=(), children=None, **keys):
@@ -67,11 +69,13 @@ def caption(words, size=28, align="MiddleCenter", colour=(1, 1, 1, 1)):
     return t
 
 
-def menu_button(name, amin, amax, pos, size, label, calls, colour=GREEN, target=MENU, children=(), **keys):
-    """A button with its label; `calls` are (operation, argument or None), run in order."""
+def menu_button(name, amin, amax, pos, size, label, calls, colour=GREEN, target=MENU, icon_name=None, height=None,
+                **keys):
+    """A button with its label (and icon); `calls` are (operation, argument or None), run in order.
+    `height`: the button's own in canvas units, where it stretches over its parent."""
     on_click = [dict({"target": target, "method": m}, **({} if a is None else {"arg": a})) for m, a in calls]
-    return ui(name, amin, amax, pos, size, [image(list(colour)), {"type": "Button", "onClick": on_click}],
-              [ui("Label", (0, 0), (1, 1), components=[text(label, 26)])] + list(children), **keys)
+    return ui(name, amin, amax, pos, size, [image(opaque(colour)), {"type": "Button", "onClick": on_click}],
+              button_face(height or size[1], label, icon_name), **keys)
 
 
 def box_button(name, pos, size, label, method, colour=GREEN, arg=None, target=MENU, **keys):
@@ -80,18 +84,19 @@ def box_button(name, pos, size, label, method, colour=GREEN, arg=None, target=ME
 
 def dialog(name, title, size, children, backdrop=True, **keys):
     """A box in the middle of the screen with its title, over a dimmed screen."""
-    box = centre("Box", (0, 0), size, [image(BOX)], [
-        ui("Title", (0, 1), (1, 1), (0, -50), (0, 70), [text(title, 40)])] + children)
+    box = centre("Box", (0, 0), size, [image(BOX)], rim([1, 1, 1, 0.3], 3) + [
+        ui("Title", (0, 1), (1, 1), (0, -50), (0, 70), [heading(title, 40)])] + children)
     return full(name, [image(DIM)] if backdrop else [], [box], active=False, **keys)
 
 
-def bone(name, pos, scale=1.0):
-    """A bone, the game's currency: a shaft with two knobs at each end."""
-    s = scale
-    knobs = [centre("Knob %d" % (i + 1), (x * s, y * s), (13 * s, 13 * s), [image(BONE)])
-             for i, (x, y) in enumerate([(-17, 5), (-17, -5), (17, 5), (17, -5)])]
-    shaft = centre("Shaft", (0, 0), (34 * s, 8 * s), [image(BONE)])
-    return centre(name, pos, (46 * s, 24 * s), children=[shaft] + knobs)
+def heading(words, size, align="MiddleCenter"):
+    """A title's words: warm, with a shadow under them."""
+    return shadowed(text(words, size, align, TITLE))
+
+
+def bone(pos, size=48):
+    """A bone, the game's currency."""
+    return icon("bone", pos=pos, size=(size, size))
 
 
 def padlock(name, pos, scale=1.0, **keys):
@@ -107,18 +112,21 @@ def padlock(name, pos, scale=1.0, **keys):
 
 def balance(pos, anchor=(1, 1)):
     """The bones balance: a bone and the count the shop writes into "Count"."""
-    return ui("Bones", anchor, anchor, pos, (200, 56), [image(list(DARK))], [
-        bone("Bone", (-62, 0)),
+    return ui("Bones", anchor, anchor, pos, (200, 56), [image(opaque(DARK))], rim([0, 0, 0, 0.55]) + [
+        bone((-64, 0), 50),
         ui("Count", (0, 0), (1, 1), (30, 0), (-70, 0), [caption("0", 32, "MiddleLeft")]),
     ])
 
 
-def sound_toggle(path, pos):
+def sound_toggle(path, anchor, pos):
     """One button showing how the sound stands; a press turns it the other way."""
-    return ui("Sound", (1, 0), (1, 0), pos, (220, 56), [
+    height = 56
+    return ui("Sound", anchor, anchor, pos, (230, height), [
         {"type": "SoundSwitch", "whenOn": path + "/Sound/On", "whenOff": path + "/Sound/Off"}], [
-        menu_button("On", (0, 0), (1, 1), (0, 0), (0, 0), "SOUND: ON", [("soundoff", None)], GREEN),
-        menu_button("Off", (0, 0), (1, 1), (0, 0), (0, 0), "SOUND: OFF", [("soundon", None)], RED, active=False),
+        menu_button("On", (0, 0), (1, 1), (0, 0), (0, 0), "SOUND ON", [("soundoff", None)], GREEN, icon_name="sound_on",
+                    height=height),
+        menu_button("Off", (0, 0), (1, 1), (0, 0), (0, 0), "SOUND OFF", [("soundon", None)], RED, icon_name="sound_off",
+                    height=height, active=False),
     ])
 
 
@@ -128,8 +136,11 @@ def dog_on_show(i, model):
     """Dog i of the carousel: its model idling, and its name above it (a canvas of its
     own, so that the name comes and goes with the model, drawn under the menu's
     panels so that a dialog covers it)."""
+    # The dog stands right of the middle of the view, further out on a narrower
+    # screen: the name keeps to the middle's side of it, clear of the arrow beyond.
     name_tag = obj("Caption", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], [
-        ui("Name", (0, 0), (0, 0), (905, 395), (360, 60), [caption(DOG_NAMES[i], 46)]),
+        ui("Name", (0.5, 0), (0.5, 0), (265, 395), (360, 60),
+           [outlined(caption(DOG_NAMES[i], 46), 2.5, (0, 0, 0, 0.75))]),
     ], layer="UI")
     model_on_show = creature_model(model, {"type": "Animator", "controller": "anim/%s.controller.json" % model})
     # The dog turns slowly on its spot, so the player sees it from every side.
@@ -195,11 +206,12 @@ def main_panel():
         y -= height + 14
     # The panel comes on at the menu's first frame, once the menu can show the dog.
     return full("MainPanel", [dog_display()], [
-        ui("Title", (0, 1), (0, 1), (330, -90), (560, 110), [text("HOUND", 96, "MiddleLeft")]),
-        ui("Subtitle", (0, 1), (0, 1), (330, -160), (560, 40), [text("Hunt. Eat. Survive.", 30, "MiddleLeft",
-                                                                        (0.95, 0.9, 0.7, 1))]),
+        ui("Title", (0, 1), (0, 1), (330, -92), (560, 120),
+           [shadowed(outlined(text("HOUND", 104, "MiddleLeft", TITLE), 4, (0.24, 0.12, 0.03, 1)), 6, 0.55)]),
+        ui("Subtitle", (0, 1), (0, 1), (334, -168), (560, 40),
+           [outlined(text("Hunt. Eat. Survive.", 30, "MiddleLeft", (1, 0.97, 0.85, 1)), 1.5, (0, 0, 0, 0.6))]),
         balance((-120, -45)),
-    ] + buttons + [sound_toggle("Canvas/MainPanel", (-130, 60))], active=False)
+    ] + buttons + [sound_toggle("Canvas/MainPanel", (1, 0), (-135, 60))], active=False)
 
 
 def social_panel():
@@ -211,36 +223,18 @@ def social_panel():
                   buttons + [box_button("Close", (0, -200), (200, 50), "CLOSE", "CloseSocialkitOnClick", DARK)])
 
 
-def frame(colour, width=5):
-    """A frame round its parent's rectangle."""
-    return [ui("Top", (0, 1), (1, 1), (0, 0), (2 * width, 2 * width), [image(colour)]),
-            ui("Bottom", (0, 0), (1, 0), (0, 0), (2 * width, 2 * width), [image(colour)]),
-            ui("Left", (0, 0), (0, 1), (0, 0), (2 * width, 2 * width), [image(colour)]),
-            ui("Right", (1, 0), (1, 1), (0, 0), (2 * width, 2 * width), [image(colour)])]
-
-
 def settings_panel():
     about = dialog("AboutPanel", "ABOUT HOUND", (560, 340), [
         centre("Words", (0, 20), (480, 120), [text("Hound: a dog's hunt in fifteen levels.\nMade by the Hound studio.",
                                                    26)]),
         box_button("Close", (0, -120), (200, 50), "CLOSE", "CloseSetting", DARK),
     ], backdrop=False)
-    # Both ways of the switch show; a frame marks the one it stands at.
-    path = "Canvas/SettingsPanel/Box/Sound"
-    sound = centre("Sound", (0, 70), (500, 60), [{"type": "SoundSwitch", "whenOn": path + "/On/Selected",
-                                                   "whenOff": path + "/Off/Selected"}], [
-        centre("Label", (-170, 0), (140, 50), [text("Sound", 30, "MiddleLeft")]),
-        box_button("On", (10, 0), (150, 56), "ON", "soundon", GREEN),
-        box_button("Off", (175, 0), (150, 56), "OFF", "soundoff", RED),
-    ])
-    for button in sound["children"][1:]:
-        button["children"].append(full("Selected", children=frame(HIGHLIGHT), active=False))
     ads = "AdsManager:GoogleAdMobControllerM"
     return dialog("SettingsPanel", "SETTINGS", (560, 480), [
-        sound,
+        sound_toggle("Canvas/SettingsPanel/Box", (0.5, 0.5), (0, 70)),
         box_button("About", (0, -5), (320, 56), "ABOUT", "openSetting", DARK),
-        box_button("Privacy", (-85, -75), (230, 56), "PRIVACY", "ShowPrivacyOptions", DARK, target=ads),
-        box_button("Inspector", (85, -75), (230, 56), "AD INSPECTOR", "OpenAdInspector", DARK, target=ads),
+        box_button("Privacy", (-115, -75), (210, 56), "PRIVACY", "ShowPrivacyOptions", DARK, target=ads),
+        box_button("Inspector", (115, -75), (210, 56), "AD INSPECTOR", "OpenAdInspector", DARK, target=ads),
         box_button("Close", (0, -170), (200, 50), "CLOSE", "CloseSettingOnClick", DARK),
         about,
     ])
@@ -253,7 +247,7 @@ def dog_selection():
     for i in range(1, len(DOG_NAMES)):
         offer.append(padlock("Lock %d" % i, (-120, 55), active=False))
         offer.append(centre("Price %d" % i, (40, 55), (220, 60), children=[
-            bone("Bone", (-80, 0), 1.2),
+            bone((-80, 0), 60),
             ui("Amount", (0, 0), (1, 1), (45, 0), (-90, 0), [caption("%d" % PRICES[i], 40, "MiddleLeft", BONE)]),
         ], active=False))
         offer.append(box_button("Buy %d" % i, (0, -45), (330, 72), "BUY FOR %d BONES" % PRICES[i], "BuyDog%d" % (i + 1),
@@ -277,12 +271,12 @@ def dog_selection():
             "imagelock": [path + "/Lock %d" % i for i in range(1, 4)],
             "dogprice": [path + "/Price %d" % i for i in range(1, 4)]}
     panel = full("DogSelection", [dog_display()], [
-        ui("Title", (0, 1), (0, 1), (330, -70), (560, 70), [text("CHOOSE YOUR DOG", 48, "MiddleLeft")]),
+        ui("Title", (0, 1), (0, 1), (330, -70), (560, 70), [heading("CHOOSE YOUR DOG", 48, "MiddleLeft")]),
         balance((-120, -45)),
         ui("Offer", (0, 0.5), (0, 0.5), (250, -10), (400, 250), [image(BOX)], offer),
         ui("EarnHint", (0, 0.5), (0, 0.5), (250, -160), (440, 40),
            [caption("Clear levels or watch a video to earn bones.", 21, colour=(0.95, 0.9, 0.7, 1))], active=False),
-        menu_button("Previous", (0, 0.5), (0, 0.5), (690, 0), (80, 110), "<", [("SkinLeftBtn", None)], DARK),
+        menu_button("Previous", (0.5, 0.5), (0.5, 0.5), (50, 0), (80, 110), "<", [("SkinLeftBtn", None)], DARK),
         menu_button("Following", (1, 0.5), (1, 0.5), (-100, 0), (80, 110), ">", [("SkinRightBtn", None)], DARK),
         menu_button("Back", (0, 0), (0, 0), (140, 70), (200, 64), "BACK", [("BackToMenu", None), ("dogdisable", None)],
                     DARK),
@@ -304,21 +298,22 @@ def level_button(n):
     ])
     return centre("Level %d" % n, (x, y), (170, 130), children=[
         ui("Shadow", (0, 0), (1, 1), (6, -6), (0, 0), [image([0, 0, 0, 0.45])]),                          # 0
-        full("Button", [image([0.16, 0.36, 0.18, 0.97]),                                                    # 1
-                        {"type": "Button", "onClick": [{"target": MENU, "method": "LevelSelected", "arg": n}]}], [
+        full("Button", [image([0.16, 0.36, 0.18, 1]),                                                       # 1
+                        {"type": "Button", "onClick": [{"target": MENU, "method": "LevelSelected", "arg": n}]}],
+             button_face(130, None) + [
             ui("Caption", (0, 1), (1, 1), (0, -20), (0, 30), [text("LEVEL", 20, colour=(0.9, 0.9, 0.8, 1))]),
             ui("Number", (0, 0), (1, 1), (0, -8), (0, -40), [text(str(n), 56)]),
         ]),
         ui("Stripe", (0, 0), (1, 0), (0, 5), (0, 10), [image([0.55, 0.75, 0.3, 1])]),                      # 2
         lock,                                                                                                  # 3
-        ui("New", (1, 1), (1, 1), (-10, 0), (76, 30), [image([0.95, 0.75, 0.1, 1])],                       # 4
+        ui("New", (0.5, 0), (0.5, 0), (0, 0), (76, 26), [image([0.95, 0.75, 0.1, 1])],                     # 4
            [ui("Label", (0, 0), (1, 1), components=[text("NEW", 20, colour=(0.15, 0.1, 0, 1))])], active=False),
     ])
 
 
 def level_selection():
     return full("LevelSelection", [image(DIM)], [
-        ui("Title", (0.5, 1), (0.5, 1), (0, -60), (800, 70), [text("SELECT LEVEL", 52)]),
+        ui("Title", (0.5, 1), (0.5, 1), (0, -60), (800, 70), [heading("SELECT LEVEL", 52)]),
         balance((-120, -45)),
         centre("Grid", (0, -10), (960, 450), children=[level_button(n) for n in range(1, LEVELS + 1)]),
         menu_button("Back", (0, 0), (0, 0), (140, 60), (200, 64), "BACK", [("BackToSkinSelection", None)], DARK),
@@ -327,7 +322,7 @@ def level_selection():
 
 def loading_screen():
     return full("LoadingScreen", [image([0.05, 0.12, 0.07, 1])], [
-        centre("Title", (0, 80), (800, 90), [text("LOADING...", 64)]),
+        centre("Title", (0, 80), (800, 90), [heading("LOADING...", 64)]),
         centre("Tip", (0, 0), (900, 50), [text("Tip: eat when your energy runs low.", 28, colour=(0.9, 0.9, 0.75, 1))]),
         centre("Bar", (0, -110), (720, 36), [image([0, 0, 0, 0.6])], [
             ui("Fill", (0, 0), (1, 1), (0, 0), (-8, -8),
@@ -349,15 +344,15 @@ def shop():
     rows = []
     for i, name in enumerate(DOG_NAMES):
         y = 95 - 44 * i
+        price = [ui("Price", (0.5, 0), (1, 1), (-10, 0), (-20, 0), [caption("FREE", 26, "MiddleRight", BONE)])] \
+            if PRICES[i] is None else [
+            ui("Price", (0.5, 0), (1, 1), (-30, 0), (-60, 0), [caption("%d" % PRICES[i], 26, "MiddleRight", BONE)]),
+            icon("bone", (1, 0.5), (1, 0.5), (-18, 0), (36, 36))]
         rows.append(centre("Dog %d" % i, (0, y), (420, 40), children=[
-            ui("Name", (0, 0), (0.5, 1), components=[caption(name, 28, "MiddleLeft")]),
-            ui("Price", (0.5, 0), (1, 1), (-10, 0), (-20, 0),
-               [caption("FREE" if PRICES[i] is None else "%d BONES" % PRICES[i], 26, "MiddleRight", BONE)]),
-        ]))
-    box = centre("Box", (0, 0), (620, 540), [image(BOX)], [
-        ui("Title", (0, 1), (1, 1), (0, -50), (0, 70), [text("BONES SHOP", 40)]),
-        ui("Bones", (0.5, 1), (0.5, 1), (0, -110), (200, 56), [image(list(DARK))], [
-            bone("Bone", (-62, 0)), ui("Count", (0, 0), (1, 1), (30, 0), (-70, 0), [caption("0", 32, "MiddleLeft")])]),
+            ui("Name", (0, 0), (0.5, 1), components=[caption(name, 28, "MiddleLeft")])] + price))
+    box = centre("Box", (0, 0), (620, 540), [image(BOX)], rim([1, 1, 1, 0.3], 3) + [
+        ui("Title", (0, 1), (1, 1), (0, -50), (0, 70), [heading("BONES SHOP", 40)]),
+        balance((0, -110), (0.5, 1)),
     ] + rows + [
         box_button("FreeBones", (0, -110), (380, 56), "+50 BONES (VIDEO)", "RewardVideoPlay", GOLD, 0),
         box_button("ChooseDog", (0, -175), (380, 56), "CHOOSE YOUR DOG", "GOToSkinSelection"),

@@ -13,7 +13,8 @@ level-<n>.png       each level from high behind the dog's start, its animals abo
 
 `only` keeps the pictures whose names hold it. The README's pictures are some of
 these, made smaller: convert X.png -resize 50% -quality 85 docs/screenshots/X.jpg
-(imagemagick). Needs numpy and a built game.
+(imagemagick); those of the menu, the HUD, the shop and the cleared panel are the
+game's own window (--screenshot, or F12 in play). Needs numpy and a built game.
 """
 import json
 import math

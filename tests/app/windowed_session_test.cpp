@@ -186,11 +186,10 @@ std::string firstDifference(const json& a, const json& b, const std::string& at 
 
 // Where the player clicks: the centres of the game's own buttons, in X's pixels
 // (from the top-left), as the game lays them out on a 1280 × 720 screen.
-class WindowedSession : public GameTest {
+class WindowedSession : public ShippedGameTest {
 protected:
     RunOptions options() override {
-        RunOptions o = GameTest::options();
-        o.assetsRoot = fs::path(HOUND_SOURCE_DIR) / "assets";
+        RunOptions o = ShippedGameTest::options();
         o.dataDir = scratch_.path() / dataDir;
         return o;
     }

@@ -46,7 +46,7 @@ TEST(GeneratedContent, the_tools_still_make_every_committed_asset_byte_for_byte)
         if (!fs::exists(committed / file) || contents(committed / file) != contents(out.path() / file))
             differ.push_back(file);
     // And nothing committed in the made folders is left over from an older run.
-    for (const char* folder : {"models", "anim", "sounds", "terrain", "scenes", "templates", "ads"})
+    for (const char* folder : {"models", "anim", "sounds", "terrain", "scenes", "templates", "ads", "ui"})
         for (const std::string& file : filesUnder(committed / folder))
             if (!std::binary_search(made.begin(), made.end(), std::string(folder) + "/" + file))
                 stale.push_back(std::string(folder) + "/" + file);

@@ -81,22 +81,25 @@ TEST(MenuSound, each_press_of_the_switch_turns_the_sound_the_other_way_and_shows
     }
 }
 
-TEST(MenuSound, the_settings_panel_frames_the_way_the_switch_stands) {
+TEST(MenuSound, the_settings_panel_has_the_same_one_switch_showing_how_the_sound_stands) {
     struct Case {
-        bool offBefore;       // the switch as the menu starts
-        const char* press;    // in the settings panel, or nothing
+        bool offBefore;    // the switch as the menu starts
+        bool press;        // the settings panel's switch, once
         bool off;
     };
-    for (Case c : {Case{false, nullptr, false}, Case{true, nullptr, true}, Case{false, "Off", true},
-                   Case{true, "On", false}}) {
+    for (Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}, Case{true, true, false}}) {
         std::string scenario = std::string("setstatic Menu.issound ") + (c.offBefore ? "true" : "false") +
                                "\nframes 1\npress Canvas/MainPanel/Settings\nframes 1\n";
-        if (c.press) scenario += std::string("press Canvas/SettingsPanel/Box/Sound/") + c.press + "\nframes 1";
+        // The switch shows one face at a time: the press goes to the one that shows.
+        if (c.press) scenario += std::string("press Canvas/SettingsPanel/Box/Sound/") + (c.offBefore ? "Off" : "On") +
+                                 "\nframes 1";
         json d = runMenu(scenario);
-        const std::string label = std::string(c.offBefore ? "off" : "on") + " " + (c.press ? c.press : "-");
+        const std::string label = std::string(c.offBefore ? "off" : "on") + (c.press ? " pressed" : "");
         EXPECT_FLOAT_EQ(d["masterVolume"].get<float>(), c.off ? 0.0f : 1.0f) << label;
-        EXPECT_EQ(active(d, "Canvas/SettingsPanel/Box/Sound/On/Selected"), !c.off) << label;
-        EXPECT_EQ(active(d, "Canvas/SettingsPanel/Box/Sound/Off/Selected"), c.off) << label;
+        EXPECT_EQ(active(d, "Canvas/SettingsPanel/Box/Sound/On"), !c.off) << label;
+        EXPECT_EQ(active(d, "Canvas/SettingsPanel/Box/Sound/Off"), c.off) << label;
+        // The main panel's switch, under the dialog, says the same.
+        EXPECT_EQ(active(d, "Canvas/MainPanel/Sound/Off"), c.off) << label;
     }
 }
 

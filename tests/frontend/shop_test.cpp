@@ -234,14 +234,7 @@ TEST(DogChoice, the_dog_bought_and_chosen_is_the_one_that_plays_the_level_and_st
 
 // --- the balance after the menu's rewarded video --------------------------------------------
 
-class MenuReward : public GameTest {
-protected:
-    RunOptions options() override {
-        RunOptions o = GameTest::options();
-        o.assetsRoot = fs::path(HOUND_SOURCE_DIR) / "assets";
-        return o;
-    }
-};
+class MenuReward : public ShippedGameTest {};
 
 TEST_F(MenuReward, the_four_balances_show_fifty_bones_more_at_once) {
     engine().store().set(prefs::kCoins, 120);

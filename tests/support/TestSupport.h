@@ -226,6 +226,16 @@ private:
     int written_ = 0;
 };
 
+// A game in this process on the shipped project (assets/), for tests of its scenes as they are.
+class ShippedGameTest : public GameTest {
+protected:
+    RunOptions options() override {
+        RunOptions o = GameTest::options();
+        o.assetsRoot = fs::path(HOUND_SOURCE_DIR) / "assets";
+        return o;
+    }
+};
+
 // --- the binary --------------------------------------------------------------------------
 
 struct RunResult {

@@ -32,6 +32,11 @@ constexpr float kPressedTint = 0.78f;
 constexpr float kDisabledTint = 0.78f;
 constexpr float kDisabledAlpha = 0.5f;
 
+// Unit steps round a letter, diagonals shortened so that the outline is as wide everywhere.
+constexpr float kDiagonal = 0.70710678f;
+const Vec2 kOutlineDirections[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal},
+                                       {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+
 const void* offsetPointer(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 gl::Texture texture(int w, int h, GLenum format, GLenum layout, const void* pixels, bool mipmaps) {
@@ -187,11 +192,22 @@ void UiPass::drawObject(GameObject& object, const Rect& parent, float scale, boo
             layout_.layout(font->atlas, text->text, screen.min, screen.max, static_cast<float>(text->fontSize) * scale,
                            text->alignment, glyphs_);
             mesh_.use(font->texture.id(), true);
-            Color c = times(text->color, tint, alpha);
-            for (const GlyphQuad& g : glyphs_) mesh_.quad(g.min, g.max, g.uvMin, g.uvMax, c);
+            // Under the letters: the shadow, then the outline as the letters drawn
+            // round them at its width in eight directions.
+            if (text->shadowColor.a > 0) glyphsAt(text->shadowDistance * scale, times(text->shadowColor, tint, alpha));
+            if (text->outlineColor.a > 0 && text->outlineWidth > 0) {
+                Color outline = times(text->outlineColor, tint, alpha);
+                float w = text->outlineWidth * scale;
+                for (Vec2 direction : kOutlineDirections) glyphsAt(direction * w, outline);
+            }
+            glyphsAt(Vec2(0), times(text->color, tint, alpha));
         }
     }
     for (Transform* child : object.transform().children()) drawObject(child->gameObject(), rect, scale, false);
+}
+
+void UiPass::glyphsAt(Vec2 offset, const Color& color) {
+    for (const GlyphQuad& g : glyphs_) mesh_.quad(g.min + offset, g.max + offset, g.uvMin, g.uvMax, color);
 }
 
 int UiPass::draw(int width, int height) {

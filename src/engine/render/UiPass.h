@@ -21,7 +21,7 @@ struct UiOverlay;
 // parents under their children and earlier siblings under later ones, the same
 // order in which pointers find what they touch. Images are simple, sliced, tiled
 // or filled by their fill amount and tinted by their colour; texts are laid out
-// in their rectangles; a button's graphics darken while pressed and fade while
+// in their rectangles over their shadows and outlines; a button's graphics darken while pressed and fade while
 // not interactable; an image without a sprite inside an on-screen stick is a disc.
 class UiPass {
 public:
@@ -52,6 +52,8 @@ private:
     void collectCanvases(GameObject& object);
     const FontTexture* fontFor(const Font* font);
     const SpriteTexture* spriteFor(const Sprite* sprite);
+    // The glyphs of the text laid out last, moved by `offset` screen pixels.
+    void glyphsAt(Vec2 offset, const Color& color);
     float buttonTint(GameObject& object, const Rect& screenRect, float& alpha) const;
 
     gl::Program program_;

@@ -16,6 +16,10 @@ void Text::fields(FieldVisitor& v) {
     v("font", font);
     v("fontSize", fontSize);
     v("alignment", alignment);
+    v("outlineColor", outlineColor);
+    v("outlineWidth", outlineWidth, Bounds{0, 64});
+    v("shadowColor", shadowColor);
+    v("shadowDistance", shadowDistance);
 }
 
 void Text::methods(MethodRegistrar& r) { r("SetText", &Text::SetText); }

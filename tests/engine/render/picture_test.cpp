@@ -173,6 +173,59 @@ TEST_F(RenderTest, a_text_draws_its_letters_inside_its_rectangle) {
     EXPECT_EQ(count(0, 0, kWidth, kHeight, lit), inside) << "nothing outside the rectangle";
 }
 
+// A white title on black with the given outline and shadow fields.
+std::string title(const std::string& extra) {
+    return R"({"objects": [
+      {"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera", "clearFlags": "SolidColor",
+                                                            "backgroundColor": [0, 0, 0]}]},
+      {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Title", "components": [{"type": "RectTransform", "sizeDelta": [600, 160]},
+                                         {"type": "Text", "text": "HOUND", "fontSize": 96,
+                                          "alignment": "MiddleCenter", "color": [1, 1, 1])" +
+           extra + "}]}]}]}";
+}
+
+TEST_F(RenderTest, a_title_shows_its_outline_round_its_letters_and_its_shadow_below_and_to_the_right) {
+    struct Case {
+        const char* name;
+        std::string fields;
+        bool outline, shadow;
+    } cases[] = {
+        {"plain", "", false, false},
+        {"outlined", R"(, "outlineColor": [1, 0, 0], "outlineWidth": 4)", true, false},
+        {"shadowed", R"(, "shadowColor": [0, 0, 1], "shadowDistance": [8, -8])", false, true},
+        {"both", R"(, "outlineColor": [1, 0, 0], "outlineWidth": 4, "shadowColor": [0, 0, 1], "shadowDistance": [8, -8])",
+         true, true},
+        {"transparent colours show nothing", R"(, "outlineColor": [1, 0, 0, 0], "shadowColor": [0, 0, 1, 0])", false,
+         false},
+    };
+    auto white = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    auto red = [](Rgb p) { return p.r > 150 && p.g < 60 && p.b < 60; };
+    auto blue = [](Rgb p) { return p.b > 150 && p.r < 60 && p.g < 60; };
+    int plainWhite = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadOrFail(title(c.fields));
+        drawFrame();
+        int letters = count(0, 0, kWidth, kHeight, white);
+        if (plainWhite == 0) plainWhite = letters;
+        EXPECT_GT(letters, plainWhite * 8 / 10) << "the letters stay on top";
+        int outline = count(0, 0, kWidth, kHeight, red), shadow = count(0, 0, kWidth, kHeight, blue);
+        EXPECT_EQ(outline > plainWhite / 5, c.outline) << outline << " outline pixels";
+        EXPECT_EQ(shadow > plainWhite / 10, c.shadow) << shadow << " shadow pixels";
+        if (!c.shadow) continue;
+        // The shadow lies on the side it was put: below and right of the letters' middle.
+        float shadowX = 0, shadowY = 0, lettersX = 0, lettersY = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if (blue(pixel(x, y))) shadowX += x, shadowY += y;
+                if (white(pixel(x, y))) lettersX += x, lettersY += y;
+            }
+        EXPECT_GT(shadowX / shadow, lettersX / letters);
+        EXPECT_LT(shadowY / shadow, lettersY / letters);
+    }
+}
+
 TEST_F(RenderTest, a_button_darkens_while_it_is_not_interactable) {
     loadOrFail(oneImage(R"(}, {"type": "Button")"));
     drawFrame();
