@@ -294,6 +294,10 @@ void CrocodileController::playFootstep() {
 
 void CrocodileController::hideControlsPlayer() {
     for (const Ref<GameObject>& control : hideControlls) control->SetActive(false);
+    // A hidden stick cannot be let go of: the thumb that was on it when the controls
+    // went (a special attack pressed with the other thumb) would steer the dog on
+    // through the glide, away from its target, and the controls would never return.
+    if (joystick) joystick->resetControls();
 }
 
 void CrocodileController::ShowControls() {

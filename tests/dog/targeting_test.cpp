@@ -340,6 +340,31 @@ TEST_F(Targeting, from_35_units_the_glide_closes_a_quarter_of_the_gap_per_second
     EXPECT_LE(played("sounds/step.wav"), 11);
 }
 
+TEST_F(Targeting, a_dog_running_across_when_it_leaps_glides_straight_at_its_target) {
+    // Not pinned: the dog runs on the field, as in play, the stick held across the
+    // way to the wolf while the other thumb presses the special attack.
+    place("Wolf", {0, 0, 35});
+    place("Boar", {0, 0, 60});
+    place("Bear", {0, 0, 70});
+    stick(Vec2(1, 0));
+    frames(60);
+    const float startX = position("Dog").x;
+    dog().ButtonSpecialAttack();
+    ASSERT_TRUE(dog().specialAttacking);
+    EXPECT_EQ(component<FixedJoystick>("HUD/Canvas/Stick").Direction(), Vec2(0)) << "the hidden stick is let go";
+
+    int frame = 0;
+    while (dog().magnitude == 1 && frame < 400) {
+        frames(1);
+        ++frame;
+        ASSERT_LT(gapTo("Wolf"), 40) << "frame " << frame << ": the run it was on does not carry it off";
+    }
+    EXPECT_TRUE(triggered("SPAttack"));
+    EXPECT_LT(gapTo("Wolf"), 10);
+    EXPECT_LT(frame, 300) << "it strikes within some 6 seconds";
+    EXPECT_GT(startX, 2) << "it was running across";
+}
+
 TEST_F(Targeting, a_special_attack_without_a_target_starts_nothing_and_keeps_the_controls) {
     leaveOut("Boar");
     leaveOut("Bear");
