@@ -4,7 +4,7 @@ dog, the seed, whether it was cleared, the real seconds from the level's start t
 the last counted kill (the win sound; the cut-scene and the instructions included),
 the energy left on the cleared panel (its score over 350) and the dog's health then.
 
-    /usr/bin/python3 tools/play_levels.py [--dogs 0,1,2,3] [--seeds 1,2] [--levels 1-15]
+    /usr/bin/python3 tools/play_levels.py [--dogs 0,1,2,3] [--seeds 1,2] [--levels 1-15] [--frame-time S]
 
 Needs a built game (build/hound). Each play is a headless run of a few seconds.
 """
@@ -27,14 +27,14 @@ def numbers(text):
     return out
 
 
-def play(level, dog, seed):
+def play(level, dog, seed, frame_time):
     with tempfile.TemporaryDirectory() as data:
         script = os.path.join(data, "play.scenario")
         with open(script, "w") as f:
             f.write("consent accept\nstore levelIndex 15\nstore currentLevel %d\n"
                     "setstatic Menu.DogsCounter %d\nwait %d\ndump\n" % (level, dog, GAME_SECONDS))
         run = subprocess.run([BINARY, "--headless", "--autoplay", "--scene", "DogLevelsALL", "--seed", str(seed),
-                              "--data-dir", os.path.join(data, "save"), "--scenario", script],
+                              "--frame-time", str(frame_time), "--data-dir", os.path.join(data, "save"), "--scenario", script],
                              capture_output=True, text=True)
         if run.returncode != 0:
             sys.exit("level %d, dog %d, seed %d: the game stopped with %d: %s" %
@@ -57,13 +57,14 @@ def main():
     p.add_argument("--dogs", default="0")
     p.add_argument("--seeds", default="1,2")
     p.add_argument("--levels", default="1-15")
+    p.add_argument("--frame-time", type=float, default=1 / 60, help="seconds a frame takes (the bites and the drain go by frames)")
     a = p.parse_args()
     print("| level | dog | seed | cleared | seconds to the last kill | energy left | health left |")
     print("|---|---|---|---|---|---|---|")
     for level in numbers(a.levels):
         for dog in numbers(a.dogs):
             for seed in numbers(a.seeds):
-                cleared, seconds, energy, health = outcome(play(level, dog, seed))
+                cleared, seconds, energy, health = outcome(play(level, dog, seed, a.frame_time))
                 print("| %d | %d | %d | %s | %s | %s | %.2f |" % (
                     level, dog, seed, "yes" if cleared else "no",
                     "%.1f" % seconds if seconds is not None else "-",
