@@ -141,6 +141,9 @@ private:
         Vec3 angularImpulse{0};         // N·m·s
         Vec3 angularAcceleration{0};    // degrees per second², over the step
         Vec3 angularVelocityChange{0};  // degrees per second
+        // Any of the pushes above was asked for: most bodies get none in most steps,
+        // and the step then looks at none of them.
+        bool pushed = false;
         bool wake = false, sleep = false;
     };
     Pending pending_;

@@ -149,30 +149,32 @@ void PhysicsWorld::takePushes(BodyRecord& b, Vec3 targetVelocity, float dt) {
             body.setAngularVelocity(bt(rb.angularVelocity * kDeg2Rad) * body.getAngularFactor());
             body.activate(true);
         }
-        if (p.velocityChange != Vec3(0) || p.impulse != Vec3(0)) {
-            body.setLinearVelocity(body.getLinearVelocity() +
-                                   (bt(p.velocityChange) + bt(p.impulse) / a.mass) * body.getLinearFactor());
-            body.activate(true);
-        }
-        if (p.angularVelocityChange != Vec3(0)) {
-            body.setAngularVelocity(body.getAngularVelocity() +
-                                    bt(p.angularVelocityChange * kDeg2Rad) * body.getAngularFactor());
-            body.activate(true);
-        }
-        if (p.angularImpulse != Vec3(0)) {
-            body.applyTorqueImpulse(bt(p.angularImpulse));
-            body.activate(true);
-        }
-        if (p.force != Vec3(0)) {
-            body.applyCentralForce(bt(p.force));
-            body.activate(true);
-        }
-        if (p.torque != Vec3(0) || p.angularAcceleration != Vec3(0)) {
-            btVector3 torque = bt(p.torque);
-            if (p.angularAcceleration != Vec3(0))
-                torque += body.getInvInertiaTensorWorld().inverse() * bt(p.angularAcceleration * kDeg2Rad);
-            body.applyTorque(torque);
-            body.activate(true);
+        if (p.pushed) {
+            if (p.velocityChange != Vec3(0) || p.impulse != Vec3(0)) {
+                body.setLinearVelocity(body.getLinearVelocity() +
+                                       (bt(p.velocityChange) + bt(p.impulse) / a.mass) * body.getLinearFactor());
+                body.activate(true);
+            }
+            if (p.angularVelocityChange != Vec3(0)) {
+                body.setAngularVelocity(body.getAngularVelocity() +
+                                        bt(p.angularVelocityChange * kDeg2Rad) * body.getAngularFactor());
+                body.activate(true);
+            }
+            if (p.angularImpulse != Vec3(0)) {
+                body.applyTorqueImpulse(bt(p.angularImpulse));
+                body.activate(true);
+            }
+            if (p.force != Vec3(0)) {
+                body.applyCentralForce(bt(p.force));
+                body.activate(true);
+            }
+            if (p.torque != Vec3(0) || p.angularAcceleration != Vec3(0)) {
+                btVector3 torque = bt(p.torque);
+                if (p.angularAcceleration != Vec3(0))
+                    torque += body.getInvInertiaTensorWorld().inverse() * bt(p.angularAcceleration * kDeg2Rad);
+                body.applyTorque(torque);
+                body.activate(true);
+            }
         }
         if (p.wake) body.activate(true);
         if (p.sleep && a.sleepThreshold > 0) {
@@ -191,9 +193,12 @@ void PhysicsWorld::takePushes(BodyRecord& b, Vec3 targetVelocity, float dt) {
         }
         b.stepVelocity = vec(body.getLinearVelocity());
     }
-    p.force = p.impulse = p.velocityChange = Vec3(0);
-    p.torque = p.angularImpulse = p.angularAcceleration = Vec3(0);
-    p.angularVelocityChange = Vec3(0);
+    if (p.pushed) {
+        p.force = p.impulse = p.velocityChange = Vec3(0);
+        p.torque = p.angularImpulse = p.angularAcceleration = Vec3(0);
+        p.angularVelocityChange = Vec3(0);
+        p.pushed = false;
+    }
     p.wake = p.sleep = false;
 }
 
