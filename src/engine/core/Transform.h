@@ -93,12 +93,17 @@ public:
     // The one watcher told of this transform's moves (null: none).
     void setWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
     TransformWatcher* watcher() const { return watcher_; }
+    // The watcher's own move (physics writing a step's outcome back): as
+    // setPositionAndRotation, but the watcher is not told of what it did itself; the
+    // children and their watchers are.
+    void setPositionAndRotationByWatcher(Vec3 p, Quat q);
 
     // Engine internals: detach from the parent without any pose change (destruction).
     void detachFromParent();
 
 private:
-    void markDirty();
+    void setLocalPose(Vec3 p, Quat q, bool tellWatcher);
+    void markDirty(bool tellWatcher = true);
 
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};

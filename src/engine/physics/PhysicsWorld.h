@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -154,8 +155,18 @@ private:
     PhysicsWorld& owner_;
 };
 
+// What the world has on one object: its body and its colliders, told of every move
+// of the object's transform. Knowing them up front spares each move a search
+// through the object's components.
+struct ObjectWatch final : TransformWatcher {
+    PhysicsWorld* world = nullptr;
+    BodyRecord* body = nullptr;
+    std::vector<ColliderRecord*> colliders;
+    void transformChanged(Transform& t) override;
+};
+
 // Told of every move of the transforms that its bodies and colliders stand on.
-class PhysicsWorld final : public TransformWatcher {
+class PhysicsWorld final {
 public:
     PhysicsWorld();
     ~PhysicsWorld();
@@ -177,7 +188,8 @@ public:
     // step takes a body's, the next step or query a collider's.
     void bodyChanged(Rigidbody& body);
     void colliderChanged(Collider& collider);
-    void transformChanged(Transform& t) override;
+    // The transform of an object it has a body or colliders on moved.
+    void transformChanged(const ObjectWatch& on);
 
     // Settles what changed in the set of bodies and colliders (a query or step does
     // this first).
@@ -275,8 +287,8 @@ private:
     std::vector<ColliderRecord*> movedColliders_;
     std::vector<BodyRecord*> movedBodies_;
     std::vector<ColliderRecord*> riders_;
+    std::unordered_map<const GameObject*, std::unique_ptr<ObjectWatch>> watches_;
     std::uint64_t joins_ = 0;
-    const Transform* writingBack_ = nullptr;  // the transform a step's outcome is being written to
     int drivenThisStep_ = 0;                  // dynamic bodies that MovePosition drives this step
     bool contactsAdjusted_ = false;           // the last step's contacts were adjusted
 

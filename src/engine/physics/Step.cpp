@@ -217,11 +217,8 @@ void PhysicsWorld::syncBodiesOut(float dt) {
         if (!b.applied.kinematic ? body.isActive() : b.movedByTarget) {
             const btTransform& frame = body.getWorldTransform();
             Quat q = quat(frame.getRotation());
-            Transform& t = rb.transform();
             // The step's own outcome is no move of the game's.
-            writingBack_ = &t;
-            t.setPositionAndRotation(vec(frame.getOrigin()) - q * b.centerOfMass, q);
-            writingBack_ = nullptr;
+            rb.transform().setPositionAndRotationByWatcher(vec(frame.getOrigin()) - q * b.centerOfMass, q);
         }
         rb.velocity = b.fieldVelocity = vec(body.getLinearVelocity());
         rb.angularVelocity = b.fieldAngularVelocity = vec(body.getAngularVelocity()) * kRad2Deg;
