@@ -105,14 +105,16 @@ private:
     void setLocalPose(Vec3 p, Quat q, bool tellWatcher);
     void markDirty(bool tellWatcher = true);
 
+    // What every move reads or writes comes first, within a cache line or two; the
+    // world matrix, built only when asked for, after it.
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    mutable Mat4 world_{1};
     mutable bool worldDirty_ = true;
     TransformWatcher* watcher_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable Mat4 world_{1};
 };
 
 }  // namespace hound

@@ -72,16 +72,11 @@ struct ColliderRecord {
 };
 
 struct BodyRecord {
+    // What every step reads and writes comes first, so that the two passes over the
+    // bodies (the game's changes in, the outcome out) touch as few cache lines as they can.
     Rigidbody* component = nullptr;
-    std::uint64_t sequence = 0;
-    std::uint64_t joined = 0;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    btEmptyShape empty;
-    ObjectTag tag;
-    std::vector<ColliderRecord*> solids;  // in creation order; compound child i is solids[i]
-    Vec3 centerOfMass{0};                 // in the object's frame (rotation, no scale), metres
-    bool usesCompound = false;
+    Vec3 centerOfMass{0};  // in the object's frame (rotation, no scale), metres
     // What the body was last given, to tell what the game changed.
     struct Applied {
         float mass = 0, drag = 0, angularDrag = 0, sleepThreshold = 0;
@@ -100,6 +95,14 @@ struct BodyRecord {
     bool inWorld = false;
     bool configChanged = false;  // a setting was set since the last step
     bool moved = false;          // its transform moved since the last step or sync
+
+    std::uint64_t sequence = 0;
+    std::uint64_t joined = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    bool usesCompound = false;
+    std::vector<ColliderRecord*> solids;  // in creation order; compound child i is solids[i]
+    ObjectTag tag;
+    btEmptyShape empty;
 };
 
 // The collider that a ray hit or a contact point on `object` met: a standalone one,
