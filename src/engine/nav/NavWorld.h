@@ -20,6 +20,7 @@
 namespace hound {
 class Scene;
 class Rigidbody;
+class Transform;
 struct TriangleSoup;
 }
 
@@ -45,6 +46,7 @@ struct MeshRecord {
 
 struct AgentRecord {
     NavMeshAgent* component = nullptr;
+    Transform* transform = nullptr;  // its object's (a component never changes object)
     MeshRecord* mesh = nullptr;  // null: not on a mesh
     int index = -1;              // in the mesh's crowd
     // What the crowd was last given.

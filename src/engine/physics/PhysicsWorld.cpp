@@ -145,6 +145,7 @@ void PhysicsWorld::addBody(Rigidbody& component) {
     auto rec = std::make_unique<BodyRecord>();
     BodyRecord& b = *rec;
     b.component = &component;
+    b.transform = &component.transform();
     b.sequence = component.sequence();
     b.joined = ++joins_;
     b.tag.body = &b;

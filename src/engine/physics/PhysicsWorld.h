@@ -75,6 +75,7 @@ struct BodyRecord {
     // What every step reads and writes comes first, so that the two passes over the
     // bodies (the game's changes in, the outcome out) touch as few cache lines as they can.
     Rigidbody* component = nullptr;
+    Transform* transform = nullptr;  // its object's (a component never changes object)
     std::unique_ptr<btRigidBody> body;
     Vec3 centerOfMass{0};  // in the object's frame (rotation, no scale), metres
     // What the body was last given, to tell what the game changed.

@@ -88,7 +88,7 @@ void PhysicsWorld::takeSettings(BodyRecord& b) {
 Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
     Rigidbody& rb = *b.component;
     btRigidBody& body = *b.body;
-    Transform& t = rb.transform();
+    const Transform& t = *b.transform;
     const BodyRecord::Applied& a = b.applied;
     b.movedByTarget = false;
     b.driven = false;
@@ -218,7 +218,7 @@ void PhysicsWorld::syncBodiesOut(float dt) {
             const btTransform& frame = body.getWorldTransform();
             Quat q = quat(frame.getRotation());
             // The step's own outcome is no move of the game's.
-            rb.transform().setPositionAndRotationByWatcher(vec(frame.getOrigin()) - q * b.centerOfMass, q);
+            b.transform->setPositionAndRotationByWatcher(vec(frame.getOrigin()) - q * b.centerOfMass, q);
         }
         rb.velocity = b.fieldVelocity = vec(body.getLinearVelocity());
         rb.angularVelocity = b.fieldAngularVelocity = vec(body.getAngularVelocity()) * kRad2Deg;
