@@ -169,7 +169,8 @@ struct ObjectWatch final : TransformWatcher {
     void transformChanged(Transform& t) override;
 };
 
-// Told of every move of the transforms that its bodies and colliders stand on.
+// Told, through the watch of each object, of every move of the transforms that its
+// bodies and colliders stand on.
 class PhysicsWorld final {
 public:
     PhysicsWorld();
