@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -46,7 +48,7 @@ inline ObjectTag& tagOf(const btCollisionObject* o) { return *static_cast<Object
 
 // A Bullet shape and the data it reads from.
 struct Shape {
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;  // a sphere, box or capsule is shared by the colliders of its size
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::unique_ptr<btTriangleInfoMap> edges;  // a terrain's: how its triangles meet
     std::vector<float> points;  // scaled vertices, or heights in metres
@@ -254,6 +256,10 @@ private:
     bool settingsDiffer(const BodyRecord& b) const;
     BodyRecord* bodyFor(const Collider& c) const;
     bool buildShape(ColliderRecord& c, bool asHull);
+    // The shared shape of a sphere, box or capsule of this Bullet type and these
+    // dimensions (metres), made by `make` when none is alive.
+    template <class Make>
+    std::shared_ptr<btCollisionShape> primitive(int type, Vec3 dimensions, Make&& make);
     btTransform bodyFrame(const BodyRecord& b) const;
     btTransform shapeWorldPose(const ColliderRecord& c) const;
     Motion motionOf(const BodyRecord* b) const;
@@ -293,6 +299,9 @@ private:
     std::vector<BodyRecord*> movedBodies_;
     std::vector<ColliderRecord*> riders_;
     std::unordered_map<const GameObject*, std::unique_ptr<ObjectWatch>> watches_;
+    // Spheres, boxes and capsules alike in kind and size share one Bullet shape, so
+    // that a crowd of alike animals has Bullet read one shape instead of one each.
+    std::map<std::tuple<int, float, float, float>, std::weak_ptr<btCollisionShape>> primitives_;
     std::uint64_t joins_ = 0;
     int drivenThisStep_ = 0;                  // dynamic bodies that MovePosition drives this step
     bool contactsAdjusted_ = false;           // the last step's contacts were adjusted
