@@ -514,7 +514,9 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             rb = c.GetComponent<Rigidbody>();
             a.body = Ref<Rigidbody>(rb);
         }
-        if (rb && rb->isActiveAndEnabled()) {
+        // The body is on the agent's own object, which is active while the agent is
+        // on a mesh: whether the body is switched on is all there is to ask.
+        if (rb && rb->enabled()) {
             if (!rb->isKinematic()) rb->velocity = Vec3(ca.vel[0], rb->velocity.y, ca.vel[2]);
             else rb->MovePosition(target);
         } else {
@@ -531,7 +533,7 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             float most = c.angularSpeed * dt;
             Quat q = angleAxis(yaw + std::clamp(turn, -most, most), kUp);
             Rigidbody* rb = a.body.get();
-            if (rb && rb->isActiveAndEnabled()) rb->MoveRotation(q);
+            if (rb && rb->enabled()) rb->MoveRotation(q);
             else t.setRotation(q);
         }
     }
