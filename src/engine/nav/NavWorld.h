@@ -44,7 +44,9 @@ struct MeshRecord {
     ~MeshRecord();
 };
 
-struct AgentRecord {
+// Aligned to a cache line, so that what the step reads before the crowd's update
+// (up to `requested`) lies on one.
+struct alignas(64) AgentRecord {
     NavMeshAgent* component = nullptr;
     Transform* transform = nullptr;  // its object's (a component never changes object)
     MeshRecord* mesh = nullptr;  // null: not on a mesh

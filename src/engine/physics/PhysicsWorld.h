@@ -73,13 +73,19 @@ struct ColliderRecord {
     bool moved = false;  // its transform moved since the last step or sync
 };
 
-struct BodyRecord {
-    // What every step reads and writes comes first, so that the two passes over the
-    // bodies (the game's changes in, the outcome out) touch as few cache lines as they can.
+// Aligned to a cache line, with what every step reads and writes in its first two,
+// so that the two passes over the bodies (the game's changes in, the outcome out)
+// touch two lines of each record.
+struct alignas(64) BodyRecord {
     Rigidbody* component = nullptr;
     Transform* transform = nullptr;  // its object's (a component never changes object)
     std::unique_ptr<btRigidBody> body;
-    Vec3 centerOfMass{0};  // in the object's frame (rotation, no scale), metres
+    bool configChanged = false;  // a setting was set since the last step
+    bool moved = false;          // its transform moved since the last step or sync
+    bool movedByTarget = false;  // a kinematic MovePosition/MoveRotation this step
+    bool driven = false;         // a dynamic body that MovePosition drives this step, by `drive`
+    Vec3 centerOfMass{0};        // in the object's frame (rotation, no scale), metres
+    Vec3 fieldVelocity{0}, fieldAngularVelocity{0};  // the fields as the last write-back left them
     // What the body was last given, to tell what the game changed.
     struct Applied {
         float mass = 0, drag = 0, angularDrag = 0, sleepThreshold = 0;
@@ -88,17 +94,11 @@ struct BodyRecord {
         int layer = -1;
         Vec3 gravityVector{0};
     } applied;
-    Vec3 fieldVelocity{0}, fieldAngularVelocity{0};  // the fields as the last write-back left them
-    Vec3 stepVelocity{0};                            // at the start of the step, for contacts
-    bool movedByTarget = false;                      // a kinematic MovePosition/MoveRotation this step
-    // A dynamic body that MovePosition drives this step, and how far (metres).
-    bool driven = false;
-    Vec3 drive{0};
+    Vec3 stepVelocity{0};  // at the start of the step, for contacts
+    Vec3 drive{0};         // metres
+
     bool dirty = true;
     bool inWorld = false;
-    bool configChanged = false;  // a setting was set since the last step
-    bool moved = false;          // its transform moved since the last step or sync
-
     std::uint64_t sequence = 0;
     std::uint64_t joined = 0;
     std::unique_ptr<btCompoundShape> compound;
