@@ -85,7 +85,7 @@ void print(const char* mode, int n, Figures& f) {
     for (double x : f.frameMs) sum += x;
     std::vector<double> sorted = f.frameMs;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%s N=%d mean_ms=%.3f p99_ms=%.3f rss_mb=%.1f setup_ms=%.1f navbuild_ms=%.1f los_hits=%lld\n", mode, n,
+    std::printf("%s N=%d mean_ms=%.4f p99_ms=%.4f rss_mb=%.1f setup_ms=%.1f navbuild_ms=%.1f los_hits=%lld\n", mode, n,
                 sum / kMeasured, sorted[1187], peakResidentMegabytes(), f.setupMs, f.navBuildMs, f.losHits);
 }
 

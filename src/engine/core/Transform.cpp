@@ -8,10 +8,10 @@
 
 namespace hound {
 
-void Transform::markDirty() {
+void Transform::markDirty(bool tellWatcher) {
     worldDirty_ = true;
     hasChanged = true;
-    if (watcher_) watcher_->transformChanged(*this);
+    if (watcher_ && tellWatcher) watcher_->transformChanged(*this);
     for (Transform* c : children_) c->markDirty();
 }
 
@@ -150,10 +150,12 @@ void Transform::setLocalScale(Vec3 s) {
     markDirty();
 }
 
-void Transform::setLocalPositionAndRotation(Vec3 p, Quat q) {
+void Transform::setLocalPositionAndRotation(Vec3 p, Quat q) { setLocalPose(p, q, true); }
+
+void Transform::setLocalPose(Vec3 p, Quat q, bool tellWatcher) {
     localPosition_ = p;
     localRotation_ = glm::normalize(q);
-    markDirty();
+    markDirty(tellWatcher);
 }
 
 Vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
@@ -180,6 +182,13 @@ void Transform::setPositionAndRotation(Vec3 p, Quat q) {
         setLocalPositionAndRotation(parent_->InverseTransformPoint(p), glm::inverse(parent_->rotation()) * q);
     else
         setLocalPositionAndRotation(p, q);
+}
+
+void Transform::setPositionAndRotationByWatcher(Vec3 p, Quat q) {
+    if (parent_)
+        setLocalPose(parent_->InverseTransformPoint(p), glm::inverse(parent_->rotation()) * q, false);
+    else
+        setLocalPose(p, q, false);
 }
 
 Vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }

@@ -93,21 +93,28 @@ public:
     // The one watcher told of this transform's moves (null: none).
     void setWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
     TransformWatcher* watcher() const { return watcher_; }
+    // The watcher's own move (physics writing a step's outcome back): as
+    // setPositionAndRotation, but the watcher is not told of what it did itself; the
+    // children and their watchers are.
+    void setPositionAndRotationByWatcher(Vec3 p, Quat q);
 
     // Engine internals: detach from the parent without any pose change (destruction).
     void detachFromParent();
 
 private:
-    void markDirty();
+    void setLocalPose(Vec3 p, Quat q, bool tellWatcher);
+    void markDirty(bool tellWatcher = true);
 
+    // What every move reads or writes comes first, within a cache line or two; the
+    // world matrix, built only when asked for, after it.
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    mutable Mat4 world_{1};
     mutable bool worldDirty_ = true;
     TransformWatcher* watcher_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable Mat4 world_{1};
 };
 
 }  // namespace hound

@@ -40,7 +40,7 @@ struct Avoidance {
 };
 constexpr Avoidance kAvoidance[] = {{5, 2, 1}, {5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
 
-Vec3 feetOf(const NavMeshAgent& a) { return a.transform().position() - Vec3(0, a.baseOffset, 0); }
+Vec3 feetOf(const AgentRecord& a) { return a.transform->position() - Vec3(0, a.component->baseOffset, 0); }
 
 std::string sanitize(std::string s) {
     for (char& c : s)
@@ -249,6 +249,7 @@ void NavWorld::activate(MeshRecord& m) {
 void NavWorld::addAgent(NavMeshAgent& component) {
     auto rec = std::make_unique<AgentRecord>();
     rec->component = &component;
+    rec->transform = &component.transform();
     rec->requested = component.destination;
     // A destination that scene data gives is where it sets off for.
     rec->wantsDestination = component.destination != Vec3(0);
@@ -452,7 +453,7 @@ void NavWorld::flush(bool warn) {
     for (std::size_t i = 0; unplaced_ > 0 && i < agents_.size(); ++i) {
         AgentRecord& a = *agents_[i];
         if (a.mesh) continue;
-        if (place(a, feetOf(*a.component), true) || !warn || a.warned) continue;
+        if (place(a, feetOf(a), true) || !warn || a.warned) continue;
         NavMeshAgent& c = *a.component;
         engine().log.warning("NavMeshAgent on \"" + objectPath(c.gameObject()) +
                              "\" is not on a navigation mesh (none within " + std::to_string(c.radius * 2) +
@@ -473,7 +474,7 @@ void NavWorld::step(float dt) {
             configure(*a, false);
             if (c.updatePosition) {
                 dtCrowdAgent* ca = m.crowd->getEditableAgent(a->index);
-                Vec3 feet = feetOf(c);
+                Vec3 feet = feetOf(*a);
                 float dx = feet.x - ca->npos[0], dz = feet.z - ca->npos[2];
                 if (dx * dx + dz * dz > kResyncDistance * kResyncDistance) {
                     ca->corridor.movePosition(&feet.x, m.query, filter);
@@ -513,7 +514,9 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             rb = c.GetComponent<Rigidbody>();
             a.body = Ref<Rigidbody>(rb);
         }
-        if (rb && rb->isActiveAndEnabled()) {
+        // The body is on the agent's own object, which is active while the agent is
+        // on a mesh: whether the body is switched on is all there is to ask.
+        if (rb && rb->enabled()) {
             if (!rb->isKinematic()) rb->velocity = Vec3(ca.vel[0], rb->velocity.y, ca.vel[2]);
             else rb->MovePosition(target);
         } else {
@@ -530,7 +533,7 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             float most = c.angularSpeed * dt;
             Quat q = angleAxis(yaw + std::clamp(turn, -most, most), kUp);
             Rigidbody* rb = a.body.get();
-            if (rb && rb->isActiveAndEnabled()) rb->MoveRotation(q);
+            if (rb && rb->enabled()) rb->MoveRotation(q);
             else t.setRotation(q);
         }
     }

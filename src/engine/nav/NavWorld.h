@@ -20,6 +20,7 @@
 namespace hound {
 class Scene;
 class Rigidbody;
+class Transform;
 struct TriangleSoup;
 }
 
@@ -43,8 +44,11 @@ struct MeshRecord {
     ~MeshRecord();
 };
 
-struct AgentRecord {
+// Aligned to a cache line, so that what the step reads before the crowd's update
+// (up to `requested`) lies on one.
+struct alignas(64) AgentRecord {
     NavMeshAgent* component = nullptr;
+    Transform* transform = nullptr;  // its object's (a component never changes object)
     MeshRecord* mesh = nullptr;  // null: not on a mesh
     int index = -1;              // in the mesh's crowd
     // What the crowd was last given.

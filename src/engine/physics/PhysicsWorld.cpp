@@ -106,27 +106,37 @@ void PhysicsWorld::noteMoved(ColliderRecord& c) {
     movedColliders_.push_back(&c);
 }
 
-void PhysicsWorld::transformChanged(Transform& t) {
-    if (&t == writingBack_) return;
-    for (const auto& comp : t.gameObject().components()) {
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->record_) {
-            BodyRecord& b = *rb->record_;
-            if (!b.moved) movedBodies_.push_back(&b);
-            b.moved = true;
-        } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->record_) {
-            noteMoved(*c->record_);
-        }
+void ObjectWatch::transformChanged(Transform&) { world->transformChanged(*this); }
+
+void PhysicsWorld::transformChanged(const ObjectWatch& on) {
+    if (BodyRecord* b = on.body) {
+        if (!b->moved) movedBodies_.push_back(b);
+        b->moved = true;
     }
+    for (ColliderRecord* c : on.colliders) noteMoved(*c);
 }
 
 void PhysicsWorld::rewatch(GameObject& g) {
-    bool watched = false;
+    BodyRecord* body = nullptr;
+    std::vector<ColliderRecord*> colliders;
     for (const auto& comp : g.components()) {
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->record_) watched = true;
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->record_) watched = true;
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->record_) body = rb->record_;
+        else if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->record_) colliders.push_back(c->record_);
     }
-    HOUND_ASSERT(!g.transform().watcher() || g.transform().watcher() == this, "a transform watched by another");
-    g.transform().setWatcher(watched ? this : nullptr);
+    auto found = watches_.find(&g);
+    HOUND_ASSERT(!g.transform().watcher() || (found != watches_.end() && g.transform().watcher() == found->second.get()),
+                 "a transform watched by another");
+    if (!body && colliders.empty()) {
+        g.transform().setWatcher(nullptr);
+        if (found != watches_.end()) watches_.erase(found);
+        return;
+    }
+    if (found == watches_.end()) found = watches_.emplace(&g, std::make_unique<ObjectWatch>()).first;
+    ObjectWatch& w = *found->second;
+    w.world = this;
+    w.body = body;
+    w.colliders = std::move(colliders);
+    g.transform().setWatcher(&w);
 }
 
 // --- joining and leaving ---------------------------------------------------------------
@@ -135,6 +145,7 @@ void PhysicsWorld::addBody(Rigidbody& component) {
     auto rec = std::make_unique<BodyRecord>();
     BodyRecord& b = *rec;
     b.component = &component;
+    b.transform = &component.transform();
     b.sequence = component.sequence();
     b.joined = ++joins_;
     b.tag.body = &b;

@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -45,7 +48,7 @@ inline ObjectTag& tagOf(const btCollisionObject* o) { return *static_cast<Object
 
 // A Bullet shape and the data it reads from.
 struct Shape {
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;  // a sphere, box or capsule is shared by the colliders of its size
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::unique_ptr<btTriangleInfoMap> edges;  // a terrain's: how its triangles meet
     std::vector<float> points;  // scaled vertices, or heights in metres
@@ -70,17 +73,19 @@ struct ColliderRecord {
     bool moved = false;  // its transform moved since the last step or sync
 };
 
-struct BodyRecord {
+// Aligned to a cache line, with what every step reads and writes in its first two,
+// so that the two passes over the bodies (the game's changes in, the outcome out)
+// touch two lines of each record.
+struct alignas(64) BodyRecord {
     Rigidbody* component = nullptr;
-    std::uint64_t sequence = 0;
-    std::uint64_t joined = 0;
+    Transform* transform = nullptr;  // its object's (a component never changes object)
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    btEmptyShape empty;
-    ObjectTag tag;
-    std::vector<ColliderRecord*> solids;  // in creation order; compound child i is solids[i]
-    Vec3 centerOfMass{0};                 // in the object's frame (rotation, no scale), metres
-    bool usesCompound = false;
+    bool configChanged = false;  // a setting was set since the last step
+    bool moved = false;          // its transform moved since the last step or sync
+    bool movedByTarget = false;  // a kinematic MovePosition/MoveRotation this step
+    bool driven = false;         // a dynamic body that MovePosition drives this step, by `drive`
+    Vec3 centerOfMass{0};        // in the object's frame (rotation, no scale), metres
+    Vec3 fieldVelocity{0}, fieldAngularVelocity{0};  // the fields as the last write-back left them
     // What the body was last given, to tell what the game changed.
     struct Applied {
         float mass = 0, drag = 0, angularDrag = 0, sleepThreshold = 0;
@@ -89,16 +94,18 @@ struct BodyRecord {
         int layer = -1;
         Vec3 gravityVector{0};
     } applied;
-    Vec3 fieldVelocity{0}, fieldAngularVelocity{0};  // the fields as the last write-back left them
-    Vec3 stepVelocity{0};                            // at the start of the step, for contacts
-    bool movedByTarget = false;                      // a kinematic MovePosition/MoveRotation this step
-    // A dynamic body that MovePosition drives this step, and how far (metres).
-    bool driven = false;
-    Vec3 drive{0};
+    Vec3 stepVelocity{0};  // at the start of the step, for contacts
+    Vec3 drive{0};         // metres
+
     bool dirty = true;
     bool inWorld = false;
-    bool configChanged = false;  // a setting was set since the last step
-    bool moved = false;          // its transform moved since the last step or sync
+    std::uint64_t sequence = 0;
+    std::uint64_t joined = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    bool usesCompound = false;
+    std::vector<ColliderRecord*> solids;  // in creation order; compound child i is solids[i]
+    ObjectTag tag;
+    btEmptyShape empty;
 };
 
 // The collider that a ray hit or a contact point on `object` met: a standalone one,
@@ -154,8 +161,19 @@ private:
     PhysicsWorld& owner_;
 };
 
-// Told of every move of the transforms that its bodies and colliders stand on.
-class PhysicsWorld final : public TransformWatcher {
+// What the world has on one object: its body and its colliders, told of every move
+// of the object's transform. Knowing them up front spares each move a search
+// through the object's components.
+struct ObjectWatch final : TransformWatcher {
+    PhysicsWorld* world = nullptr;
+    BodyRecord* body = nullptr;
+    std::vector<ColliderRecord*> colliders;
+    void transformChanged(Transform& t) override;
+};
+
+// Told, through the watch of each object, of every move of the transforms that its
+// bodies and colliders stand on.
+class PhysicsWorld final {
 public:
     PhysicsWorld();
     ~PhysicsWorld();
@@ -177,7 +195,8 @@ public:
     // step takes a body's, the next step or query a collider's.
     void bodyChanged(Rigidbody& body);
     void colliderChanged(Collider& collider);
-    void transformChanged(Transform& t) override;
+    // The transform of an object it has a body or colliders on moved.
+    void transformChanged(const ObjectWatch& on);
 
     // Settles what changed in the set of bodies and colliders (a query or step does
     // this first).
@@ -237,6 +256,10 @@ private:
     bool settingsDiffer(const BodyRecord& b) const;
     BodyRecord* bodyFor(const Collider& c) const;
     bool buildShape(ColliderRecord& c, bool asHull);
+    // The shared shape of a sphere, box or capsule of this Bullet type and these
+    // dimensions (metres), made by `make` when none is alive.
+    template <class Make>
+    std::shared_ptr<btCollisionShape> primitive(int type, Vec3 dimensions, Make&& make);
     btTransform bodyFrame(const BodyRecord& b) const;
     btTransform shapeWorldPose(const ColliderRecord& c) const;
     Motion motionOf(const BodyRecord* b) const;
@@ -275,8 +298,11 @@ private:
     std::vector<ColliderRecord*> movedColliders_;
     std::vector<BodyRecord*> movedBodies_;
     std::vector<ColliderRecord*> riders_;
+    std::unordered_map<const GameObject*, std::unique_ptr<ObjectWatch>> watches_;
+    // Spheres, boxes and capsules alike in kind and size share one Bullet shape, so
+    // that a crowd of alike animals has Bullet read one shape instead of one each.
+    std::map<std::tuple<int, float, float, float>, std::weak_ptr<btCollisionShape>> primitives_;
     std::uint64_t joins_ = 0;
-    const Transform* writingBack_ = nullptr;  // the transform a step's outcome is being written to
     int drivenThisStep_ = 0;                  // dynamic bodies that MovePosition drives this step
     bool contactsAdjusted_ = false;           // the last step's contacts were adjusted
 

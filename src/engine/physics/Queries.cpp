@@ -90,14 +90,15 @@ bool PhysicsWorld::rayEnds(Vec3 origin, Vec3 direction, float maxDistance, unsig
 
 template <class Callback>
 void PhysicsWorld::castRay(Vec3 origin, Vec3 dir, float length, unsigned layerMask, bool hitTriggers, Callback& cb) {
-    btTransform from(btQuaternion::getIdentity(), bt(origin));
-    btTransform to(btQuaternion::getIdentity(), bt(origin + dir * length));
     rays_.query(layerMask, bt(origin), bt(dir), length, [&](RayIndex::Entry& entry) {
         const ObjectTag& tag = static_cast<const ObjectTag&>(entry);
         if (tag.trigger && !hitTriggers) return;
         btCollisionObject* o = tag.object;
         const btCollisionShape* shape = o->getCollisionShape();
         if (!hasExactRay(*shape)) {
+            // Bullet's cast wants the ray's ends as poses; most rays meet only exact shapes and never need them.
+            btTransform from(btMatrix3x3::getIdentity(), bt(origin));
+            btTransform to(btMatrix3x3::getIdentity(), bt(origin + dir * length));
             btCollisionWorld::rayTestSingle(from, to, o, shape, o->getWorldTransform(), cb);
             return;
         }

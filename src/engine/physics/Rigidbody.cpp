@@ -118,6 +118,7 @@ void Rigidbody::MovePosition(Vec3 p) {
 void Rigidbody::MoveRotation(Quat q) { pending_.rotation = q; }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    pending_.pushed = true;
     switch (mode) {
         case ForceMode::Force: pending_.force += force; break;
         case ForceMode::Acceleration: pending_.force += force * mass_; break;
@@ -127,6 +128,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
+    pending_.pushed = true;
     switch (mode) {
         case ForceMode::Force: pending_.torque += torque; break;
         case ForceMode::Acceleration: pending_.angularAcceleration += torque; break;

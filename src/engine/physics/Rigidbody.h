@@ -128,10 +128,15 @@ private:
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     float sleepThreshold_ = 0.8f;
 
-    // What the game asked for until the next step.
+    // What the game asked for until the next step. The flags that every step reads
+    // come first, beside the moves; the pushes, read only when `pushed`, after them.
     struct Pending {
         std::optional<Vec3> position;
         bool movedInStep = false;
+        // Any of the pushes below was asked for: most bodies get none in most steps,
+        // and the step then looks at none of them.
+        bool pushed = false;
+        bool wake = false, sleep = false;
         std::uint32_t stepsToPosition = 0;  // counted down from the first step that carries the move out
         std::optional<Quat> rotation;
         Vec3 force{0};                  // N
@@ -141,7 +146,6 @@ private:
         Vec3 angularImpulse{0};         // N·m·s
         Vec3 angularAcceleration{0};    // degrees per second², over the step
         Vec3 angularVelocityChange{0};  // degrees per second
-        bool wake = false, sleep = false;
     };
     Pending pending_;
     physics::BodyRecord* record_ = nullptr;  // the physics world's, while enabled and active

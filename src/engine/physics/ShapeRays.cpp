@@ -85,11 +85,6 @@ float enterCapsule(const btVector3& p, const btVector3& d, int up, float half, f
 
 }  // namespace
 
-bool hasExactRay(const btCollisionShape& shape) {
-    int type = shape.getShapeType();
-    return type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
-}
-
 float enterShape(const btCollisionObject& object, const btVector3& origin, const btVector3& dir, btVector3& normal) {
     const btCollisionShape* shape = object.getCollisionShape();
     const btTransform& world = object.getWorldTransform();

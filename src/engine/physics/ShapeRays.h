@@ -2,15 +2,18 @@
 // The physics folder's own: rays against spheres, capsules and boxes, worked out in
 // closed form. These are most of what the game's rays meet (animals, dogs, ground,
 // props); Bullet's general convex cast iterates toward the same answer.
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <LinearMath/btVector3.h>
 
 class btCollisionObject;
-class btCollisionShape;
 
 namespace hound::physics {
 
 // Whether `shape` is a sphere, a capsule or a box, which `enterShape` answers.
-bool hasExactRay(const btCollisionShape& shape);
+inline bool hasExactRay(const btCollisionShape& shape) {
+    int type = shape.getShapeType();
+    return type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
 
 // Where the ray from `origin` along unit `dir` (world space) enters `object`, whose
 // shape has an exact ray: the distance in metres, or a negative number when the ray

@@ -21,6 +21,17 @@ constexpr float kHullMargin = 0.01f;
 
 }  // namespace
 
+template <class Make>
+std::shared_ptr<btCollisionShape> PhysicsWorld::primitive(int type, Vec3 dimensions, Make&& make) {
+    std::weak_ptr<btCollisionShape>& slot = primitives_[{type, dimensions.x, dimensions.y, dimensions.z}];
+    std::shared_ptr<btCollisionShape> shape = slot.lock();
+    if (!shape) {
+        shape = std::shared_ptr<btCollisionShape>(make());
+        slot = shape;
+    }
+    return shape;
+}
+
 bool PhysicsWorld::buildShape(ColliderRecord& c, bool asHull) {
     Collider& comp = *c.component;
     ColliderGeometry geo = comp.geometry();
@@ -34,14 +45,14 @@ bool PhysicsWorld::buildShape(ColliderRecord& c, bool asHull) {
     switch (geo.kind) {
         case Kind::Box: {
             Vec3 h = geo.halfExtents * s;
-            out.shape = std::make_unique<btBoxShape>(bt(h));
+            out.shape = primitive(BOX_SHAPE_PROXYTYPE, h, [&] { return std::make_unique<btBoxShape>(bt(h)); });
             out.offset.setOrigin(bt(geo.center * scale));
             out.volume = 8 * h.x * h.y * h.z;
             break;
         }
         case Kind::Sphere: {
             float r = geo.radius * std::max({s.x, s.y, s.z});
-            out.shape = std::make_unique<btSphereShape>(r);
+            out.shape = primitive(SPHERE_SHAPE_PROXYTYPE, Vec3(r, 0, 0), [&] { return std::make_unique<btSphereShape>(r); });
             out.offset.setOrigin(bt(geo.center * scale));
             out.volume = 4.0f / 3.0f * kPi * r * r * r;
             break;
@@ -52,9 +63,12 @@ bool PhysicsWorld::buildShape(ColliderRecord& c, bool asHull) {
             float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
             float r = geo.radius * across;
             float cylinder = std::max(geo.height * along - 2 * r, 0.0f);
-            if (geo.axis == Axis::X) out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-            else if (geo.axis == Axis::Z) out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
-            else out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            out.shape = primitive(CAPSULE_SHAPE_PROXYTYPE, Vec3(r, cylinder, static_cast<float>(axis)),
+                                  [&]() -> std::unique_ptr<btCollisionShape> {
+                                      if (geo.axis == Axis::X) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+                                      if (geo.axis == Axis::Z) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+                                      return std::make_unique<btCapsuleShape>(r, cylinder);
+                                  });
             out.offset.setOrigin(bt(geo.center * scale));
             out.volume = kPi * r * r * cylinder + 4.0f / 3.0f * kPi * r * r * r;
             break;

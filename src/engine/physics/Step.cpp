@@ -88,7 +88,7 @@ void PhysicsWorld::takeSettings(BodyRecord& b) {
 Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
     Rigidbody& rb = *b.component;
     btRigidBody& body = *b.body;
-    Transform& t = rb.transform();
+    const Transform& t = *b.transform;
     const BodyRecord::Applied& a = b.applied;
     b.movedByTarget = false;
     b.driven = false;
@@ -149,30 +149,32 @@ void PhysicsWorld::takePushes(BodyRecord& b, Vec3 targetVelocity, float dt) {
             body.setAngularVelocity(bt(rb.angularVelocity * kDeg2Rad) * body.getAngularFactor());
             body.activate(true);
         }
-        if (p.velocityChange != Vec3(0) || p.impulse != Vec3(0)) {
-            body.setLinearVelocity(body.getLinearVelocity() +
-                                   (bt(p.velocityChange) + bt(p.impulse) / a.mass) * body.getLinearFactor());
-            body.activate(true);
-        }
-        if (p.angularVelocityChange != Vec3(0)) {
-            body.setAngularVelocity(body.getAngularVelocity() +
-                                    bt(p.angularVelocityChange * kDeg2Rad) * body.getAngularFactor());
-            body.activate(true);
-        }
-        if (p.angularImpulse != Vec3(0)) {
-            body.applyTorqueImpulse(bt(p.angularImpulse));
-            body.activate(true);
-        }
-        if (p.force != Vec3(0)) {
-            body.applyCentralForce(bt(p.force));
-            body.activate(true);
-        }
-        if (p.torque != Vec3(0) || p.angularAcceleration != Vec3(0)) {
-            btVector3 torque = bt(p.torque);
-            if (p.angularAcceleration != Vec3(0))
-                torque += body.getInvInertiaTensorWorld().inverse() * bt(p.angularAcceleration * kDeg2Rad);
-            body.applyTorque(torque);
-            body.activate(true);
+        if (p.pushed) {
+            if (p.velocityChange != Vec3(0) || p.impulse != Vec3(0)) {
+                body.setLinearVelocity(body.getLinearVelocity() +
+                                       (bt(p.velocityChange) + bt(p.impulse) / a.mass) * body.getLinearFactor());
+                body.activate(true);
+            }
+            if (p.angularVelocityChange != Vec3(0)) {
+                body.setAngularVelocity(body.getAngularVelocity() +
+                                        bt(p.angularVelocityChange * kDeg2Rad) * body.getAngularFactor());
+                body.activate(true);
+            }
+            if (p.angularImpulse != Vec3(0)) {
+                body.applyTorqueImpulse(bt(p.angularImpulse));
+                body.activate(true);
+            }
+            if (p.force != Vec3(0)) {
+                body.applyCentralForce(bt(p.force));
+                body.activate(true);
+            }
+            if (p.torque != Vec3(0) || p.angularAcceleration != Vec3(0)) {
+                btVector3 torque = bt(p.torque);
+                if (p.angularAcceleration != Vec3(0))
+                    torque += body.getInvInertiaTensorWorld().inverse() * bt(p.angularAcceleration * kDeg2Rad);
+                body.applyTorque(torque);
+                body.activate(true);
+            }
         }
         if (p.wake) body.activate(true);
         if (p.sleep && a.sleepThreshold > 0) {
@@ -191,9 +193,12 @@ void PhysicsWorld::takePushes(BodyRecord& b, Vec3 targetVelocity, float dt) {
         }
         b.stepVelocity = vec(body.getLinearVelocity());
     }
-    p.force = p.impulse = p.velocityChange = Vec3(0);
-    p.torque = p.angularImpulse = p.angularAcceleration = Vec3(0);
-    p.angularVelocityChange = Vec3(0);
+    if (p.pushed) {
+        p.force = p.impulse = p.velocityChange = Vec3(0);
+        p.torque = p.angularImpulse = p.angularAcceleration = Vec3(0);
+        p.angularVelocityChange = Vec3(0);
+        p.pushed = false;
+    }
     p.wake = p.sleep = false;
 }
 
@@ -212,11 +217,8 @@ void PhysicsWorld::syncBodiesOut(float dt) {
         if (!b.applied.kinematic ? body.isActive() : b.movedByTarget) {
             const btTransform& frame = body.getWorldTransform();
             Quat q = quat(frame.getRotation());
-            Transform& t = rb.transform();
             // The step's own outcome is no move of the game's.
-            writingBack_ = &t;
-            t.setPositionAndRotation(vec(frame.getOrigin()) - q * b.centerOfMass, q);
-            writingBack_ = nullptr;
+            b.transform->setPositionAndRotationByWatcher(vec(frame.getOrigin()) - q * b.centerOfMass, q);
         }
         rb.velocity = b.fieldVelocity = vec(body.getLinearVelocity());
         rb.angularVelocity = b.fieldAngularVelocity = vec(body.getAngularVelocity()) * kRad2Deg;

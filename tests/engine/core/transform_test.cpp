@@ -59,6 +59,36 @@ TEST_F(Transforms, a_child_lives_in_its_parents_space) {
     EXPECT_TRUE(t("Truck/Crate").hasChanged);
 }
 
+// Counts the moves each watched transform is told of.
+struct MoveLog final : TransformWatcher {
+    std::vector<std::string> moved;
+    void transformChanged(Transform& t) override { moved.push_back(t.gameObject().name()); }
+};
+
+TEST_F(Transforms, a_watcher_hears_of_every_move_but_its_own_write_back) {
+    MoveLog log;
+    t("Truck").setWatcher(&log);
+    t("Truck/Crate").setWatcher(&log);
+
+    t("Truck").setPositionAndRotation(Vec3(0, 5, 0), Quat(1, 0, 0, 0));
+    EXPECT_THAT(log.moved, ElementsAre("Truck", "Crate")) << "a script's move reaches the watcher, and the child's";
+
+    log.moved.clear();
+    t("Truck").hasChanged = false;
+    t("Truck").setPositionAndRotationByWatcher(Vec3(3, 0, 0), angleAxis(90, kUp));
+    EXPECT_THAT(log.moved, ElementsAre("Crate")) << "the watcher's own move is not told back to it; the child moved with it";
+    EXPECT_TRUE(t("Truck").hasChanged);
+    expectNear(t("Truck").position(), Vec3(3, 0, 0), "placed");
+    expectNear(t("Truck/Crate").position(), Vec3(5, 0, 0), "the crate went along, a metre ahead at scale 2");
+
+    log.moved.clear();
+    t("Truck/Crate").setPositionAndRotationByWatcher(Vec3(0, 0, 0), Quat(1, 0, 0, 0));
+    EXPECT_TRUE(log.moved.empty());
+    expectNear(t("Truck/Crate").position(), Vec3(0, 0, 0), "a child placed in world space under its parent");
+    t("Truck").setWatcher(nullptr);
+    t("Truck/Crate").setWatcher(nullptr);
+}
+
 TEST_F(Transforms, conversions_between_spaces) {
     Transform& truck = t("Truck");
     expectNear(truck.TransformPoint(Vec3(0, 0, 1)), Vec3(12, 0, 0), "point");

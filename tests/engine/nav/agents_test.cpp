@@ -50,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveCase{"DynamicBody",
                                 R"({"type": "Rigidbody", "constraints": ["FreezeRotation"]}, {"type": "CapsuleCollider"}, )", 1},
                       DriveCase{"KinematicBody", R"({"type": "Rigidbody", "isKinematic": true}, {"type": "CapsuleCollider"}, )",
+                                1},
+                      // A body switched off leaves the agent to move the transform.
+                      DriveCase{"SwitchedOffBody", R"({"type": "Rigidbody", "enabled": false}, {"type": "CapsuleCollider"}, )",
                                 1}),
     [](const auto& info) { return std::string(info.param.name); });
 

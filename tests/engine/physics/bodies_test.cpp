@@ -181,6 +181,46 @@ TEST_F(Bodies, one_step_moves_a_free_body_by_exactly_its_velocity_times_the_step
     EXPECT_EQ(physics().stepCount(), 50u);
 }
 
+// A push on a 2 kg ball of radius 0.5 m (0.2 kg·m² about any axis) floating free:
+// 10 units along +X for a force, about +Y for a torque.
+struct PushCase {
+    const char* name;
+    bool torque;
+    ForceMode mode;
+    float expected;  // the speed it leaves after one step: m/s, or degrees per second
+};
+
+class Pushes : public PhysicsTest, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(Pushes, a_push_is_felt_in_the_next_step_and_only_once) {
+    const PushCase& c = GetParam();
+    loadOrFail(R"({"objects": [{"name": "Ball", "components": [
+        {"type": "Rigidbody", "mass": 2, "useGravity": false, "drag": 0, "angularDrag": 0},
+        {"type": "SphereCollider", "radius": 0.5}]}]})");
+    frames(1);
+    Rigidbody& rb = body("Ball");
+    if (c.torque) rb.AddTorque(Vec3(0, 10, 0), c.mode);
+    else rb.AddForce(Vec3(10, 0, 0), c.mode);
+    auto speed = [&] { return c.torque ? rb.angularVelocity.y : rb.velocity.x; };
+    EXPECT_EQ(speed(), 0.0f) << "nothing happens before the step";
+    frames(1);
+    EXPECT_NEAR(speed(), c.expected, 1e-3f * c.expected);
+    frames(3);
+    EXPECT_NEAR(speed(), c.expected, 1e-3f * c.expected) << "a push is used up by the step that takes it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Pushes,
+    ::testing::Values(PushCase{"Force", false, ForceMode::Force, 0.1f},                 // 10 N / 2 kg × 0.02 s
+                      PushCase{"Acceleration", false, ForceMode::Acceleration, 0.2f},   // 10 m/s² × 0.02 s
+                      PushCase{"Impulse", false, ForceMode::Impulse, 5},                // 10 N·s / 2 kg
+                      PushCase{"VelocityChange", false, ForceMode::VelocityChange, 10},
+                      PushCase{"Torque", true, ForceMode::Force, 57.29578f},            // 10 N·m / 0.2 × 0.02 s = 1 rad/s
+                      PushCase{"AngularAcceleration", true, ForceMode::Acceleration, 0.2f},  // 10 °/s² × 0.02 s
+                      PushCase{"AngularImpulse", true, ForceMode::Impulse, 2864.789f},  // 10 N·m·s / 0.2 = 50 rad/s
+                      PushCase{"AngularVelocityChange", true, ForceMode::VelocityChange, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Bodies, a_script_that_moves_a_transform_moves_its_body) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
         {"name": "Crate", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]},

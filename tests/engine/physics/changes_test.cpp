@@ -22,6 +22,25 @@ TEST_F(Changes, a_collider_made_taller_holds_its_body_up_at_its_new_height) {
     EXPECT_NEAR(at("Crate").y, 1.5f, 0.03f);
 }
 
+TEST_F(Changes, a_collider_made_taller_leaves_the_alike_ones_beside_it_as_they_were) {
+    // Alike colliders share one Bullet shape; the one that changes gets its own.
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Crate", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]},
+        {"name": "Twin", "position": [3, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]},
+        {"name": "Post", "position": [-3, 0.5, 0], "components": [{"type": "BoxCollider"}]}]})");
+    frames(20);
+    component<BoxCollider>("Crate").setSize(Vec3(1, 3, 1));
+    frames(60);
+    EXPECT_NEAR(at("Crate").y, 1.5f, 0.03f);
+    EXPECT_NEAR(at("Twin").y, 0.5f, 0.03f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(-3, 5, 0), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.gameObject(), &object("Post"));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f) << "the static post keeps its metre";
+    ASSERT_TRUE(Physics::Raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), hit));
+    EXPECT_NEAR(hit.point.y, 1.0f, 0.03f) << "the twin keeps its metre";
+}
+
 TEST_F(Changes, an_object_moved_to_a_layer_the_floor_ignores_falls_through_it) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
         {"name": "Ball", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})");
