@@ -177,18 +177,15 @@ void Transform::setRotation(Quat q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-void Transform::setPositionAndRotation(Vec3 p, Quat q) {
-    if (parent_)
-        setLocalPositionAndRotation(parent_->InverseTransformPoint(p), glm::inverse(parent_->rotation()) * q);
-    else
-        setLocalPositionAndRotation(p, q);
-}
+void Transform::setPositionAndRotation(Vec3 p, Quat q) { setWorldPose(p, q, true); }
 
-void Transform::setPositionAndRotationByWatcher(Vec3 p, Quat q) {
+void Transform::setPositionAndRotationByWatcher(Vec3 p, Quat q) { setWorldPose(p, q, false); }
+
+void Transform::setWorldPose(Vec3 p, Quat q, bool tellWatcher) {
     if (parent_)
-        setLocalPose(parent_->InverseTransformPoint(p), glm::inverse(parent_->rotation()) * q, false);
+        setLocalPose(parent_->InverseTransformPoint(p), glm::inverse(parent_->rotation()) * q, tellWatcher);
     else
-        setLocalPose(p, q, false);
+        setLocalPose(p, q, tellWatcher);
 }
 
 Vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }

@@ -103,6 +103,7 @@ public:
 
 private:
     void setLocalPose(Vec3 p, Quat q, bool tellWatcher);
+    void setWorldPose(Vec3 p, Quat q, bool tellWatcher);
     void markDirty(bool tellWatcher = true);
 
     // What every move reads or writes comes first, within a cache line or two; the
