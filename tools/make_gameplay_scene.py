@@ -551,7 +551,6 @@ def ambient(level):
 
 # --- the levels --------------------------------------------------------------------------
 
-INTRO_CLIP = "models/intro.glb#fly"
 # The labels that show the level's number: the instruction panel's title, the play
 # screen's corner and the three panels.
 LEVEL_LABELS = ["HUD/Instructions/Title:Text", "HUD/PlayScreen/Level:Text", "HUD/Paused/Level:Text",

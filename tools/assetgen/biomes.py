@@ -24,7 +24,6 @@ rolling of its middle shifted (tools/levels.py): two levels of one land differ
 in where they dip and rise, and their far hills are the same. The time of day
 (TIMES) turns and tints the sun and the sky of the land.
 """
-import math
 
 import numpy as np
 

@@ -10,7 +10,7 @@ import math
 import numpy as np
 
 from . import mesh
-from .mesh import Part, chain_weights, cone, ellipsoid, tube
+from .mesh import chain_weights, cone, ellipsoid, tube
 from .skeleton import LEGS, Skeleton, family
 
 
