@@ -17,6 +17,7 @@ Handle HandleTable::allocate(Object* object) {
     }
     slots_[index].object = object;
     ++live_;
+    ++changes_;
     return Handle{index, slots_[index].generation};
 }
 
@@ -28,6 +29,7 @@ void HandleTable::release(Handle handle) {
     s.nextFree = freeHead_;
     freeHead_ = handle.index;
     --live_;
+    ++changes_;
 }
 
 Object::Object() : handle_(handleTable().allocate(this)) {}

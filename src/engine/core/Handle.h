@@ -31,6 +31,9 @@ public:
         return s.generation == handle.generation ? s.object : nullptr;
     }
     std::size_t liveCount() const { return live_; }
+    // Objects made and destroyed so far. While it stands still, every object still
+    // has the components it had, so what was found on one can be kept.
+    std::uint64_t changeCount() const { return changes_; }
 
 private:
     struct Slot {
@@ -41,6 +44,7 @@ private:
     std::vector<Slot> slots_;
     std::uint32_t freeHead_ = 0;  // 0: no free slot (slot 0 is reserved)
     std::size_t live_ = 0;
+    std::uint64_t changes_ = 0;
 };
 
 // The handle table of the running engine (owned by the one engine context).

@@ -48,47 +48,47 @@ std::optional<FieldError> NavMeshAgent::checkFields() const {
 }
 
 bool NavMeshAgent::SetDestination(Vec3 target) {
-    if (!record) {
+    if (!record()) {
         destination = target;
         return false;
     }
     navWorld().flush(false);
-    return navWorld().setDestination(*record, target);
+    return navWorld().setDestination(record_, target);
 }
 
 void NavMeshAgent::ResetPath() {
-    if (record) navWorld().resetPath(*record);
+    if (record()) navWorld().resetPath(record_);
 }
 
 bool NavMeshAgent::Warp(Vec3 position) {
-    if (!record) return false;
+    if (!record()) return false;
     navWorld().flush(false);
-    return navWorld().warp(*record, position);
+    return navWorld().warp(record_, position);
 }
 
-bool NavMeshAgent::isOnNavMesh() const { return record && record->mesh; }
+bool NavMeshAgent::isOnNavMesh() const { return record_.mesh != nullptr; }
 
 bool NavMeshAgent::pathPending() const {
-    const dtCrowdAgent* ca = record ? navWorld().crowdAgent(*record) : nullptr;
+    const dtCrowdAgent* ca = record() ? navWorld().crowdAgent(record_) : nullptr;
     return ca && (ca->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
                   ca->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
                   ca->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH);
 }
 
 bool NavMeshAgent::hasPath() const {
-    const dtCrowdAgent* ca = record ? navWorld().crowdAgent(*record) : nullptr;
-    return ca && (ca->targetState == DT_CROWDAGENT_TARGET_VALID || record->arrived);
+    const dtCrowdAgent* ca = record() ? navWorld().crowdAgent(record_) : nullptr;
+    return ca && (ca->targetState == DT_CROWDAGENT_TARGET_VALID || record_.arrived);
 }
 
 Vec3 NavMeshAgent::nextPosition() const {
-    const dtCrowdAgent* ca = record ? navWorld().crowdAgent(*record) : nullptr;
+    const dtCrowdAgent* ca = record() ? navWorld().crowdAgent(record_) : nullptr;
     return ca ? Vec3(ca->npos[0], ca->npos[1], ca->npos[2]) : transform().position() - Vec3(0, baseOffset, 0);
 }
 
 void NavMeshAgent::OnEnable() { engine().system<Navigation>().add(*this); }
 
 void NavMeshAgent::OnDisable() {
-    if (record) engine().system<Navigation>().remove(*this);
+    if (record()) engine().system<Navigation>().remove(*this);
 }
 
 }  // namespace hound

@@ -4,11 +4,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/math.h"
+#include "engine/nav/AgentRecord.h"
 
 namespace hound {
 
 namespace nav {
-struct AgentRecord;
 class NavWorld;
 }
 
@@ -27,7 +27,10 @@ std::span<const std::string_view> enumNames(ObstacleAvoidanceType);
 // nearest polygon within its radius × 2 across and its height up or down; beyond
 // that it cannot move, says so once in a warning naming its object, and tries again
 // every step.
-class NavMeshAgent final : public Behaviour {
+//
+// Aligned to a cache line: the fields that each step reads lie on the second, and
+// the navigation world's record of the agent on the third.
+class alignas(64) NavMeshAgent final : public Behaviour {
 public:
     float speed = 3.5f;          // m/s, the most it goes
     float angularSpeed = 120;    // degrees per second, the most it turns (updateRotation)
@@ -70,7 +73,10 @@ public:
 private:
     friend class nav::NavWorld;
     static nav::NavWorld& navWorld();
-    nav::AgentRecord* record = nullptr;  // the navigation world's, while enabled and active
+    // The navigation world's record, while the agent is enabled and active.
+    nav::AgentRecord* record() { return record_.component ? &record_ : nullptr; }
+    const nav::AgentRecord* record() const { return record_.component ? &record_ : nullptr; }
+    nav::AgentRecord record_;
 };
 
 }  // namespace hound

@@ -247,23 +247,33 @@ void NavWorld::activate(MeshRecord& m) {
 // --- agents ---------------------------------------------------------------------------
 
 void NavWorld::addAgent(NavMeshAgent& component) {
-    auto rec = std::make_unique<AgentRecord>();
-    rec->component = &component;
-    rec->transform = &component.transform();
-    rec->requested = component.destination;
+    AgentRecord& a = component.record_;
+    a = AgentRecord{};
+    a.component = &component;
+    a.transform = &component.transform();
+    a.requested = component.destination;
     // A destination that scene data gives is where it sets off for.
-    rec->wantsDestination = component.destination != Vec3(0);
-    component.record = rec.get();
-    agents_.push_back(std::move(rec));
+    a.wantsDestination = component.destination != Vec3(0);
+    a.bodyAt = static_cast<std::uint32_t>(handleTable().changeCount()) - 1;  // not looked for yet
+    agents_.push_back(&a);
     ++unplaced_;
 }
 
 void NavWorld::removeAgent(NavMeshAgent& component) {
-    AgentRecord* a = component.record;
-    component.record = nullptr;
+    AgentRecord* a = &component.record_;
     detach(*a);
+    a->component = nullptr;
     --unplaced_;
-    std::erase_if(agents_, [a](const auto& r) { return r.get() == a; });
+    std::erase(agents_, a);
+}
+
+Rigidbody* NavWorld::bodyOf(AgentRecord& a) {
+    auto now = static_cast<std::uint32_t>(handleTable().changeCount());
+    if (a.bodyAt != now) {
+        a.body = a.component->GetComponent<Rigidbody>();
+        a.bodyAt = now;
+    }
+    return a.body;
 }
 
 void NavWorld::detach(AgentRecord& a) {
@@ -278,11 +288,6 @@ void NavWorld::detach(AgentRecord& a) {
 
 void NavWorld::configure(AgentRecord& a, bool force) {
     NavMeshAgent& c = *a.component;
-    AgentRecord::Applied& p = a.applied;
-    if (!force && p.speed == c.speed && p.acceleration == c.acceleration && p.radius == c.radius &&
-        p.height == c.height && p.avoidance == c.obstacleAvoidanceType && p.stopped == c.isStopped)
-        return;
-    p = {c.speed, c.acceleration, c.radius, c.height, c.obstacleAvoidanceType, c.isStopped};
     dtCrowdAgentParams params{};
     params.radius = c.radius;
     params.height = c.height;
@@ -298,6 +303,13 @@ void NavWorld::configure(AgentRecord& a, bool force) {
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
     if (c.obstacleAvoidanceType != ObstacleAvoidanceType::None) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     params.obstacleAvoidanceType = static_cast<unsigned char>(c.obstacleAvoidanceType);
+    // What the crowd has is what the fields last gave it: only a field changed since
+    // makes it take them again.
+    const dtCrowdAgentParams& now = a.mesh->crowd->getAgent(a.index)->params;
+    if (!force && now.radius == params.radius && now.height == params.height &&
+        now.maxAcceleration == params.maxAcceleration && now.maxSpeed == params.maxSpeed &&
+        now.updateFlags == params.updateFlags && now.obstacleAvoidanceType == params.obstacleAvoidanceType)
+        return;
     a.mesh->crowd->updateAgentParameters(a.index, &params);
 }
 
@@ -509,11 +521,7 @@ void NavWorld::drive(AgentRecord& a, float dt) {
 
     if (c.updatePosition) {
         Vec3 target(ca.npos[0], ca.npos[1] + c.baseOffset, ca.npos[2]);
-        Rigidbody* rb = a.body.get();
-        if (!rb) {
-            rb = c.GetComponent<Rigidbody>();
-            a.body = Ref<Rigidbody>(rb);
-        }
+        Rigidbody* rb = bodyOf(a);
         // The body is on the agent's own object, which is active while the agent is
         // on a mesh: whether the body is switched on is all there is to ask.
         if (rb && rb->enabled()) {
@@ -532,7 +540,7 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             float turn = std::remainder(want - yaw, 360.0f);
             float most = c.angularSpeed * dt;
             Quat q = angleAxis(yaw + std::clamp(turn, -most, most), kUp);
-            Rigidbody* rb = a.body.get();
+            Rigidbody* rb = bodyOf(a);
             if (rb && rb->enabled()) rb->MoveRotation(q);
             else t.setRotation(q);
         }

@@ -26,8 +26,6 @@ struct TriangleSoup;
 
 namespace hound::nav {
 
-struct AgentRecord;
-
 // One navigation area's mesh, its queries and (once the area is first active) its crowd.
 struct MeshRecord {
     Ref<NavMeshSurface> surface;
@@ -42,26 +40,6 @@ struct MeshRecord {
     MeshRecord() = default;
     MeshRecord(const MeshRecord&) = delete;
     ~MeshRecord();
-};
-
-// Aligned to a cache line, so that what the step reads before the crowd's update
-// (up to `requested`) lies on one.
-struct alignas(64) AgentRecord {
-    NavMeshAgent* component = nullptr;
-    Transform* transform = nullptr;  // its object's (a component never changes object)
-    MeshRecord* mesh = nullptr;  // null: not on a mesh
-    int index = -1;              // in the mesh's crowd
-    // What the crowd was last given.
-    struct Applied {
-        float speed = -1, acceleration = -1, radius = -1, height = -1;
-        ObstacleAvoidanceType avoidance = ObstacleAvoidanceType::None;
-        bool stopped = false;
-    } applied;
-    Vec3 requested{0};     // the destination last asked for
-    bool wantsDestination = false;  // one was asked for (and goes in once it is on a mesh)
-    bool arrived = false;  // stopped within stoppingDistance of it
-    bool warned = false;   // has said it is off the mesh
-    Ref<Rigidbody> body;
 };
 
 class NavWorld {
@@ -95,11 +73,13 @@ private:
     void detach(AgentRecord& a);
     void configure(AgentRecord& a, bool force);
     void drive(AgentRecord& a, float dt);
+    // The Rigidbody on the agent's object, if it has one.
+    static Rigidbody* bodyOf(AgentRecord& a);
     void activate(MeshRecord& m);
     std::filesystem::path cacheFile(const NavMeshSurface& surface) const;
 
     std::vector<std::unique_ptr<MeshRecord>> meshes_;
-    std::vector<std::unique_ptr<AgentRecord>> agents_;  // in the order they joined
+    std::vector<AgentRecord*> agents_;  // in the order they joined (each inside its component)
     std::vector<Ref<NavMeshSurface>> pendingSurfaces_;
     int unplaced_ = 0;  // agents not on a mesh
 };
