@@ -522,9 +522,9 @@ void NavWorld::drive(AgentRecord& a, float dt) {
     if (c.updatePosition) {
         Vec3 target(ca.npos[0], ca.npos[1] + c.baseOffset, ca.npos[2]);
         Rigidbody* rb = bodyOf(a);
-        // The body is on the agent's own object, which is active while the agent is
-        // on a mesh: whether the body is switched on is all there is to ask.
-        if (rb && rb->enabled()) {
+        // The body moves the object while it is in the physics world (switched on; the
+        // object is active while the agent is on a mesh).
+        if (rb && rb->simulated()) {
             if (!rb->isKinematic()) rb->velocity = Vec3(ca.vel[0], rb->velocity.y, ca.vel[2]);
             else rb->MovePosition(target);
         } else {
@@ -541,7 +541,7 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             float most = c.angularSpeed * dt;
             Quat q = angleAxis(yaw + std::clamp(turn, -most, most), kUp);
             Rigidbody* rb = bodyOf(a);
-            if (rb && rb->enabled()) rb->MoveRotation(q);
+            if (rb && rb->simulated()) rb->MoveRotation(q);
             else t.setRotation(q);
         }
     }

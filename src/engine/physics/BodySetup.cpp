@@ -114,19 +114,19 @@ void PhysicsWorld::configureBody(BodyRecord& b) {
     a.drag = rb.drag();
     a.angularDrag = rb.angularDrag();
     a.sleepThreshold = rb.sleepThreshold();
-    a.kinematic = rb.isKinematic();
-    a.gravity = rb.useGravity();
+    b.kinematic = rb.isKinematic();
+    b.gravity = rb.useGravity();
     a.constraints = static_cast<unsigned>(rb.constraints());
     a.layer = rb.gameObject().layer();
     a.gravityVector = gravity_;
     b.tag.layer = a.layer;
     b.tag.layerBits = 1u << a.layer;
     for (const ColliderRecord* c : b.solids) b.tag.layerBits |= 1u << c->tag.layer;
-    b.tag.motion = a.kinematic ? Motion::Kinematic : Motion::Dynamic;
+    b.tag.motion = b.kinematic ? Motion::Kinematic : Motion::Dynamic;
 
     int flags = body.getCollisionFlags();
     // The mass decides Bullet's static flag, so it is given after the kinematic one.
-    if (a.kinematic) {
+    if (b.kinematic) {
         // Bullet's kinematic bodies are massless, moved by their transform each step.
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -141,8 +141,8 @@ void PhysicsWorld::configureBody(BodyRecord& b) {
             body.getCollisionShape()->calculateLocalInertia(a.mass, inertia);
         body.setMassProps(a.mass, inertia);
     }
-    body.setFlags(a.gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    body.setGravity(a.gravity && !a.kinematic ? bt(gravity_) : btVector3(0, 0, 0));
+    body.setFlags(b.gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(b.gravity && !b.kinematic ? bt(gravity_) : btVector3(0, 0, 0));
     body.setDamping(a.drag, a.angularDrag);
     body.setLinearFactor(linearFactor(a.constraints));
     body.setAngularFactor(angularFactor(a.constraints));
@@ -161,8 +161,8 @@ void PhysicsWorld::configureBody(BodyRecord& b) {
 bool PhysicsWorld::settingsDiffer(const BodyRecord& b) const {
     const Rigidbody& rb = *b.component;
     const BodyRecord::Applied& a = b.applied;
-    return a.kinematic != rb.isKinematic() || a.layer != rb.gameObject().layer() || a.mass != rb.mass() ||
-           a.drag != rb.drag() || a.angularDrag != rb.angularDrag() || a.gravity != rb.useGravity() ||
+    return b.kinematic != rb.isKinematic() || a.layer != rb.gameObject().layer() || a.mass != rb.mass() ||
+           a.drag != rb.drag() || a.angularDrag != rb.angularDrag() || b.gravity != rb.useGravity() ||
            a.constraints != static_cast<unsigned>(rb.constraints()) || a.sleepThreshold != rb.sleepThreshold() ||
            a.gravityVector != gravity_;
 }

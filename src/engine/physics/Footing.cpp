@@ -89,7 +89,7 @@ void PhysicsWorld::keepOnTerrain() {
     for (auto& rec : bodies_) {
         BodyRecord& b = *rec;
         btRigidBody& body = *b.body;
-        if (!b.inWorld || b.applied.kinematic || b.solids.empty() || !body.isActive()) continue;
+        if (!b.inWorld || b.kinematic || b.solids.empty() || !body.isActive()) continue;
         btTransform pose = body.getWorldTransform();
         const btVector3 centre = pose.getOrigin();
         for (ColliderRecord* t : terrains_) {

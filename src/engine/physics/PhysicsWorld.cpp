@@ -149,8 +149,8 @@ void PhysicsWorld::addBody(Rigidbody& component) {
     b.sequence = component.sequence();
     b.joined = ++joins_;
     b.tag.body = &b;
-    b.fieldVelocity = component.velocity;
-    b.fieldAngularVelocity = component.angularVelocity;
+    component.writtenVelocity_ = component.velocity;
+    component.writtenAngularVelocity_ = component.angularVelocity;
     component.record_ = &b;
     bodies_.push_back(std::move(rec));
     dirtyBodies_.push_back(&b);
@@ -350,7 +350,7 @@ void PhysicsWorld::addToWorld(BodyRecord& b) {
                  "more bodies and static colliders than the physics broadphase has room for (kMaxObjects)");
     world_->addRigidBody(b.body.get(), static_cast<int>(1u << layer),
                          static_cast<int>(collisionMatrix[static_cast<std::size_t>(layer)]));
-    bool neverSleeps = b.applied.kinematic || b.applied.sleepThreshold <= 0;
+    bool neverSleeps = b.kinematic || b.applied.sleepThreshold <= 0;
     b.body->forceActivationState(neverSleeps ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.body->setDeactivationTime(0);
     b.inWorld = true;

@@ -73,9 +73,9 @@ struct ColliderRecord {
     bool moved = false;  // its transform moved since the last step or sync
 };
 
-// Aligned to a cache line, with what every step reads and writes in its first two,
-// so that the two passes over the bodies (the game's changes in, the outcome out)
-// touch two lines of each record.
+// Aligned to a cache line, with what every step reads and writes of it on its first,
+// so that each pass over the bodies (the game's changes in, the outcome out) touches
+// one line of each record.
 struct alignas(64) BodyRecord {
     Rigidbody* component = nullptr;
     Transform* transform = nullptr;  // its object's (a component never changes object)
@@ -84,18 +84,17 @@ struct alignas(64) BodyRecord {
     bool moved = false;          // its transform moved since the last step or sync
     bool movedByTarget = false;  // a kinematic MovePosition/MoveRotation this step
     bool driven = false;         // a dynamic body that MovePosition drives this step, by `drive`
+    bool kinematic = false, gravity = true;  // as the body was last given them
     Vec3 centerOfMass{0};        // in the object's frame (rotation, no scale), metres
-    Vec3 fieldVelocity{0}, fieldAngularVelocity{0};  // the fields as the last write-back left them
-    // What the body was last given, to tell what the game changed.
+    Vec3 stepVelocity{0};        // at the start of the step, for contacts
+    Vec3 drive{0};               // metres
+    // The rest of what the body was last given, to tell what the game changed.
     struct Applied {
         float mass = 0, drag = 0, angularDrag = 0, sleepThreshold = 0;
-        bool kinematic = false, gravity = true;
         unsigned constraints = 0;
         int layer = -1;
         Vec3 gravityVector{0};
     } applied;
-    Vec3 stepVelocity{0};  // at the start of the step, for contacts
-    Vec3 drive{0};         // metres
 
     bool dirty = true;
     bool inWorld = false;
@@ -270,6 +269,7 @@ private:
     void takeSettings(BodyRecord& b);
     Vec3 takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft);
     void takePushes(BodyRecord& b, Vec3 targetVelocity, float dt);
+    void takeAsked(BodyRecord& b);
     void syncBodiesOut(float dt);
     void collectContacts();
     // A body that the step left below a terrain's surface is put back on it.

@@ -111,14 +111,18 @@ Vec3 Rigidbody::position() const { return pending_.position.value_or(transform()
 Quat Rigidbody::rotation() const { return pending_.rotation.value_or(transform().rotation()); }
 
 void Rigidbody::MovePosition(Vec3 p) {
+    anyPending_ = true;
     pending_.position = p;
     pending_.movedInStep = engine().time.inFixedStep();
     pending_.stepsToPosition = 0;
 }
-void Rigidbody::MoveRotation(Quat q) { pending_.rotation = q; }
+void Rigidbody::MoveRotation(Quat q) {
+    anyPending_ = true;
+    pending_.rotation = q;
+}
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-    pending_.pushed = true;
+    anyPending_ = pending_.pushed = true;
     switch (mode) {
         case ForceMode::Force: pending_.force += force; break;
         case ForceMode::Acceleration: pending_.force += force * mass_; break;
@@ -128,7 +132,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-    pending_.pushed = true;
+    anyPending_ = pending_.pushed = true;
     switch (mode) {
         case ForceMode::Force: pending_.torque += torque; break;
         case ForceMode::Acceleration: pending_.angularAcceleration += torque; break;
@@ -151,12 +155,12 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    pending_.wake = true;
+    anyPending_ = pending_.wake = true;
     pending_.sleep = false;
 }
 
 void Rigidbody::Sleep() {
-    pending_.sleep = true;
+    anyPending_ = pending_.sleep = true;
     pending_.wake = false;
 }
 

@@ -52,10 +52,26 @@ enum class ForceMode {
 // steps, then writes the outcome back into them and the transform. So `velocity`
 // reads as the last step left it, and a value written now takes effect at the next
 // step.
-class Rigidbody final : public Behaviour {
+//
+// Aligned to a cache line: what the physics and navigation steps read and write of
+// every body lies on its second (the two velocities and the private fields declared
+// beside them).
+class alignas(64) Rigidbody final : public Behaviour {
 public:
     Vec3 velocity{0};         // m/s, world
     Vec3 angularVelocity{0};  // degrees per second about the world axes
+
+private:
+    // The velocities as the last write-back left them: a field that differs was
+    // written by the game since.
+    Vec3 writtenVelocity_{0}, writtenAngularVelocity_{0};
+    bool isKinematic_ = false;
+    bool anyPending_ = false;  // something waits in pending_ (a move, a push, a wake or a sleep)
+    physics::BodyRecord* record_ = nullptr;  // the physics world's, while enabled and active
+
+public:
+    // In the physics world: enabled on an active object.
+    bool simulated() const { return record_ != nullptr; }
 
     float mass() const { return mass_; }  // kg, > 0
     void setMass(float kg);
@@ -124,7 +140,6 @@ private:
     float drag_ = 0;
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
-    bool isKinematic_ = false;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     float sleepThreshold_ = 0.8f;
 
@@ -148,7 +163,6 @@ private:
         Vec3 angularVelocityChange{0};  // degrees per second
     };
     Pending pending_;
-    physics::BodyRecord* record_ = nullptr;  // the physics world's, while enabled and active
 };
 
 }  // namespace hound

@@ -73,7 +73,7 @@ void PhysicsWorld::takeSettings(BodyRecord& b) {
     b.configChanged = false;
     if (!settingsDiffer(b)) return;
     Rigidbody& rb = *b.component;
-    bool motionChanged = b.applied.kinematic != rb.isKinematic() || b.applied.layer != rb.gameObject().layer();
+    bool motionChanged = b.kinematic != rb.isKinematic() || b.applied.layer != rb.gameObject().layer();
     // A body let go keeps the velocity its last kinematic move gave it.
     removeFromWorld(b);
     configureBody(b);
@@ -89,12 +89,11 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
     Rigidbody& rb = *b.component;
     btRigidBody& body = *b.body;
     const Transform& t = *b.transform;
-    const BodyRecord::Applied& a = b.applied;
     b.movedByTarget = false;
     b.driven = false;
     Vec3 targetVelocity(0);
     Rigidbody::Pending& p = rb.pending_;
-    if (p.position || p.rotation) {
+    if (rb.anyPending_ && (p.position || p.rotation)) {
         Vec3 to = t.position();
         if (p.position) {
             // This step's share of the move: the rest of the way over the steps left for it.
@@ -102,7 +101,7 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
             to += (*p.position - to) / static_cast<float>(p.stepsToPosition);
         }
         Quat q = p.rotation ? glm::normalize(*p.rotation) : t.rotation();
-        if (a.kinematic) {
+        if (b.kinematic) {
             btTransform frame(bt(q), bt(to + q * b.centerOfMass));
             // Bullet derives the kinematic velocity from the last and the new pose.
             targetVelocity = (vec(frame.getOrigin()) - vec(body.getWorldTransform().getOrigin())) / dt;
@@ -125,7 +124,7 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
         btTransform frame = bodyFrame(b);
         body.setWorldTransform(frame);
         body.setInterpolationWorldTransform(frame);
-        if (!a.kinematic) body.activate(true);
+        if (!b.kinematic) body.activate(true);
     }
     b.moved = false;
     return targetVelocity;
@@ -135,71 +134,81 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
 void PhysicsWorld::takePushes(BodyRecord& b, Vec3 targetVelocity, float dt) {
     Rigidbody& rb = *b.component;
     btRigidBody& body = *b.body;
-    const BodyRecord::Applied& a = b.applied;
     Rigidbody::Pending& p = rb.pending_;
-    if (a.kinematic) {
+    if (b.kinematic) {
         b.stepVelocity = targetVelocity;
     } else {
         // Velocities the game wrote since the last step; frozen axes keep none.
-        if (rb.velocity != b.fieldVelocity) {
+        if (rb.velocity != rb.writtenVelocity_) {
             body.setLinearVelocity(bt(rb.velocity) * body.getLinearFactor());
             body.activate(true);
         }
-        if (rb.angularVelocity != b.fieldAngularVelocity) {
+        if (rb.angularVelocity != rb.writtenAngularVelocity_) {
             body.setAngularVelocity(bt(rb.angularVelocity * kDeg2Rad) * body.getAngularFactor());
             body.activate(true);
         }
-        if (p.pushed) {
-            if (p.velocityChange != Vec3(0) || p.impulse != Vec3(0)) {
-                body.setLinearVelocity(body.getLinearVelocity() +
-                                       (bt(p.velocityChange) + bt(p.impulse) / a.mass) * body.getLinearFactor());
-                body.activate(true);
-            }
-            if (p.angularVelocityChange != Vec3(0)) {
-                body.setAngularVelocity(body.getAngularVelocity() +
-                                        bt(p.angularVelocityChange * kDeg2Rad) * body.getAngularFactor());
-                body.activate(true);
-            }
-            if (p.angularImpulse != Vec3(0)) {
-                body.applyTorqueImpulse(bt(p.angularImpulse));
-                body.activate(true);
-            }
-            if (p.force != Vec3(0)) {
-                body.applyCentralForce(bt(p.force));
-                body.activate(true);
-            }
-            if (p.torque != Vec3(0) || p.angularAcceleration != Vec3(0)) {
-                btVector3 torque = bt(p.torque);
-                if (p.angularAcceleration != Vec3(0))
-                    torque += body.getInvInertiaTensorWorld().inverse() * bt(p.angularAcceleration * kDeg2Rad);
-                body.applyTorque(torque);
-                body.activate(true);
-            }
-        }
-        if (p.wake) body.activate(true);
-        if (p.sleep && a.sleepThreshold > 0) {
-            body.setLinearVelocity(btVector3(0, 0, 0));
-            body.setAngularVelocity(btVector3(0, 0, 0));
-            body.setActivationState(ISLAND_SLEEPING);
-        }
+        if (rb.anyPending_) takeAsked(b);
         if (b.driven) {
             // The move stands in for the body's own motion across gravity, which
             // would carry it on past where it was moved; along gravity it goes on
             // falling or resting. Drag does not shorten the move.
             btVector3 fall = up() * body.getLinearVelocity().dot(up());
-            if (!a.gravity) fall.setZero();
+            if (!b.gravity) fall.setZero();
             body.setLinearVelocity((bt(b.drive / dt) + fall) * body.getLinearFactor());
-            body.setDamping(0, a.angularDrag);
+            body.setDamping(0, b.applied.angularDrag);
         }
         b.stepVelocity = vec(body.getLinearVelocity());
     }
-    if (p.pushed) {
-        p.force = p.impulse = p.velocityChange = Vec3(0);
-        p.torque = p.angularImpulse = p.angularAcceleration = Vec3(0);
-        p.angularVelocityChange = Vec3(0);
-        p.pushed = false;
+    if (rb.anyPending_) {
+        // What was asked for is carried out, but for a move that takes more steps.
+        if (p.pushed) {
+            p.force = p.impulse = p.velocityChange = Vec3(0);
+            p.torque = p.angularImpulse = p.angularAcceleration = Vec3(0);
+            p.angularVelocityChange = Vec3(0);
+            p.pushed = false;
+        }
+        p.wake = p.sleep = false;
+        rb.anyPending_ = p.position.has_value();
     }
-    p.wake = p.sleep = false;
+}
+
+// The pushes, the wake and the sleep that the game asked a dynamic body for.
+void PhysicsWorld::takeAsked(BodyRecord& b) {
+    Rigidbody::Pending& p = b.component->pending_;
+    btRigidBody& body = *b.body;
+    if (p.pushed) {
+        if (p.velocityChange != Vec3(0) || p.impulse != Vec3(0)) {
+            body.setLinearVelocity(body.getLinearVelocity() +
+                                   (bt(p.velocityChange) + bt(p.impulse) / b.applied.mass) * body.getLinearFactor());
+            body.activate(true);
+        }
+        if (p.angularVelocityChange != Vec3(0)) {
+            body.setAngularVelocity(body.getAngularVelocity() +
+                                    bt(p.angularVelocityChange * kDeg2Rad) * body.getAngularFactor());
+            body.activate(true);
+        }
+        if (p.angularImpulse != Vec3(0)) {
+            body.applyTorqueImpulse(bt(p.angularImpulse));
+            body.activate(true);
+        }
+        if (p.force != Vec3(0)) {
+            body.applyCentralForce(bt(p.force));
+            body.activate(true);
+        }
+        if (p.torque != Vec3(0) || p.angularAcceleration != Vec3(0)) {
+            btVector3 torque = bt(p.torque);
+            if (p.angularAcceleration != Vec3(0))
+                torque += body.getInvInertiaTensorWorld().inverse() * bt(p.angularAcceleration * kDeg2Rad);
+            body.applyTorque(torque);
+            body.activate(true);
+        }
+    }
+    if (p.wake) body.activate(true);
+    if (p.sleep && b.applied.sleepThreshold > 0) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setActivationState(ISLAND_SLEEPING);
+    }
 }
 
 void PhysicsWorld::syncBodiesOut(float dt) {
@@ -211,17 +220,17 @@ void PhysicsWorld::syncBodiesOut(float dt) {
             // Of what the step did to a driven body it keeps only its speed along
             // gravity: the move was the game's, not momentum.
             btVector3 own = body.getLinearVelocity() - bt(b.drive / dt) * body.getLinearFactor();
-            body.setLinearVelocity(b.applied.gravity ? up() * own.dot(up()) : btVector3(0, 0, 0));
+            body.setLinearVelocity(b.gravity ? up() * own.dot(up()) : btVector3(0, 0, 0));
             body.setDamping(b.applied.drag, b.applied.angularDrag);
         }
-        if (!b.applied.kinematic ? body.isActive() : b.movedByTarget) {
+        if (!b.kinematic ? body.isActive() : b.movedByTarget) {
             const btTransform& frame = body.getWorldTransform();
             Quat q = quat(frame.getRotation());
             // The step's own outcome is no move of the game's.
             b.transform->setPositionAndRotationByWatcher(vec(frame.getOrigin()) - q * b.centerOfMass, q);
         }
-        rb.velocity = b.fieldVelocity = vec(body.getLinearVelocity());
-        rb.angularVelocity = b.fieldAngularVelocity = vec(body.getAngularVelocity()) * kRad2Deg;
+        rb.velocity = rb.writtenVelocity_ = vec(body.getLinearVelocity());
+        rb.angularVelocity = rb.writtenAngularVelocity_ = vec(body.getAngularVelocity()) * kRad2Deg;
     }
 }
 
