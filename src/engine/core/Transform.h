@@ -24,7 +24,10 @@ protected:
 // Position, rotation and scale of a game object, relative to its parent.
 // Left-handed, +Y up, +Z forward, metres; angles in degrees, Euler angles read
 // back in [0, 360).
-class Transform final : public Component {
+//
+// Aligned to a cache line: reading the position touches the first line only, a move
+// the first two.
+class alignas(64) Transform final : public Component {
 public:
     static constexpr const char* kTypeName = "Transform";
 
@@ -106,15 +109,16 @@ private:
     void setWorldPose(Vec3 p, Quat q, bool tellWatcher);
     void markDirty(bool tellWatcher = true);
 
-    // What every move reads or writes comes first, within a cache line or two; the
-    // world matrix, built only when asked for, after it.
-    Vec3 localPosition_{0, 0, 0};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1, 1, 1};
-    Transform* parent_ = nullptr;
+    // What reading the position needs lies on the first line with `hasChanged`; the
+    // rest of what a move writes on the second; the scale and the world matrix, built
+    // only when asked for, after them.
     mutable bool worldDirty_ = true;
+    Vec3 localPosition_{0, 0, 0};
+    Transform* parent_ = nullptr;
+    Quat localRotation_{1, 0, 0, 0};
     TransformWatcher* watcher_ = nullptr;
     std::vector<Transform*> children_;
+    Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1};
 };
 
