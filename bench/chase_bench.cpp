@@ -66,6 +66,13 @@ struct Figures {
     long long losHits = 0;
 };
 
+// One frame, kept out of line so that a profiler can count the frames alone
+// (valgrind --toggle-collect='*runFrame*').
+template <class F>
+[[gnu::noinline]] void runFrame(F& frame, int f) {
+    frame(f);
+}
+
 // Runs 1,320 frames of `frame` and times the measured ones from one start to the next.
 template <class F>
 void measure(Figures& out, F&& frame) {
@@ -74,7 +81,7 @@ void measure(Figures& out, F&& frame) {
     for (int f = 1; f <= kWarmUp + kMeasured + 1; ++f) {
         starts.push_back(Clock::now());
         if (f == 1) out.setupMs = ms(starts[0] - g_processStart);
-        if (f <= kWarmUp + kMeasured) frame(f);
+        if (f <= kWarmUp + kMeasured) runFrame(frame, f);
     }
     for (int f = kWarmUp + 1; f <= kWarmUp + kMeasured; ++f)
         out.frameMs.push_back(ms(starts[static_cast<std::size_t>(f)] - starts[static_cast<std::size_t>(f - 1)]));
