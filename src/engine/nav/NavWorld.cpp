@@ -288,12 +288,20 @@ void NavWorld::detach(AgentRecord& a) {
 
 void NavWorld::configure(AgentRecord& a, bool force) {
     NavMeshAgent& c = *a.component;
+    // Stopped: the crowd brakes it to a stand, and the path stays.
+    float maxSpeed = c.isStopped ? 0 : c.speed;
+    auto avoidance = static_cast<unsigned char>(c.obstacleAvoidanceType);
+    // What the crowd has is what the fields last gave it: only a field changed since
+    // makes it take them again.
+    const dtCrowdAgentParams& now = a.mesh->crowd->getAgent(a.index)->params;
+    if (!force && now.radius == c.radius && now.height == c.height && now.maxAcceleration == c.acceleration &&
+        now.maxSpeed == maxSpeed && now.obstacleAvoidanceType == avoidance)
+        return;
     dtCrowdAgentParams params{};
     params.radius = c.radius;
     params.height = c.height;
     params.maxAcceleration = c.acceleration;
-    // Stopped: the crowd brakes it to a stand, and the path stays.
-    params.maxSpeed = c.isStopped ? 0 : c.speed;
+    params.maxSpeed = maxSpeed;
     params.collisionQueryRange = queryRange(c);
     params.pathOptimizationRange = c.radius * 30;
     // The corridor's corners already pull the path straight within it, and the topology
@@ -302,14 +310,7 @@ void NavWorld::configure(AgentRecord& a, bool force) {
     // replans all the time anyway.
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
     if (c.obstacleAvoidanceType != ObstacleAvoidanceType::None) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    params.obstacleAvoidanceType = static_cast<unsigned char>(c.obstacleAvoidanceType);
-    // What the crowd has is what the fields last gave it: only a field changed since
-    // makes it take them again.
-    const dtCrowdAgentParams& now = a.mesh->crowd->getAgent(a.index)->params;
-    if (!force && now.radius == params.radius && now.height == params.height &&
-        now.maxAcceleration == params.maxAcceleration && now.maxSpeed == params.maxSpeed &&
-        now.updateFlags == params.updateFlags && now.obstacleAvoidanceType == params.obstacleAvoidanceType)
-        return;
+    params.obstacleAvoidanceType = avoidance;
     a.mesh->crowd->updateAgentParameters(a.index, &params);
 }
 

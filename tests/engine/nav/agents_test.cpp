@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "NavTest.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Template.h"
 
 namespace hound::test {
 namespace {
@@ -78,6 +80,25 @@ TEST_F(Agents, the_crowd_steers_and_the_body_moves) {
     object("Wolf").transform().setPosition(Vec3(3, 1, -8));
     frames(2);
     EXPECT_NEAR(a.nextPosition().z, -8, 0.2f);
+}
+
+TEST_F(Agents, an_agent_drives_the_body_its_object_has_now) {
+    // A fox walking by its transform is given a body, which it then drives; once the
+    // body is destroyed it walks by its transform again.
+    loadOrFail(yard(R"(, {"name": "Fox", "layer": "Animals", "position": [-8, 1, -5], "components": [
+        {"type": "NavMeshAgent", "baseOffset": 1, "destination": [8, 0, -5]}]})"));
+    frames(30);
+    GameObject& fox = object("Fox");
+    fox.AddComponent<CapsuleCollider>();
+    auto* rb = fox.AddComponent<Rigidbody>();
+    rb->setFreezeRotation(true);
+    frames(10);
+    EXPECT_GT(rb->velocity.x, 2.0f);
+    Destroy(rb);
+    frames(1);  // gone at the end of the frame
+    float x = at("Fox").x;
+    frames(10);
+    EXPECT_GT(at("Fox").x, x + 0.5f);
 }
 
 TEST_F(Agents, a_stopped_agent_brakes_and_stands_and_goes_on_when_told) {
