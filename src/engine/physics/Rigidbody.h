@@ -143,8 +143,9 @@ private:
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     float sleepThreshold_ = 0.8f;
 
-    // What the game asked for until the next step. The flags that every step reads
-    // come first, beside the moves; the pushes, read only when `pushed`, after them.
+    // What the game asked for until the next step, looked at only when `anyPending_`
+    // says something waits: the moves and flags first, the pushes (read only when
+    // `pushed`) after them.
     struct Pending {
         std::optional<Vec3> position;
         bool movedInStep = false;
