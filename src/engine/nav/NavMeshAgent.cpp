@@ -21,29 +21,29 @@ std::span<const std::string_view> enumNames(ObstacleAvoidanceType) { return kAvo
 
 void NavMeshAgent::fields(FieldVisitor& v) {
     Behaviour::fields(v);
-    v("speed", speed);
-    v("angularSpeed", angularSpeed);
-    v("acceleration", acceleration);
-    v("stoppingDistance", stoppingDistance);
-    v("radius", radius);
-    v("height", height);
-    v("baseOffset", baseOffset);
-    v("obstacleAvoidanceType", obstacleAvoidanceType);
-    v("updatePosition", updatePosition);
-    v("updateRotation", updateRotation);
-    v("isStopped", isStopped);
+    v("speed", speed_);
+    v("angularSpeed", angularSpeed_);
+    v("acceleration", acceleration_);
+    v("stoppingDistance", stoppingDistance_);
+    v("radius", radius_);
+    v("height", height_);
+    v("baseOffset", baseOffset_);
+    v("obstacleAvoidanceType", obstacleAvoidanceType_);
+    v("updatePosition", updatePosition_);
+    v("updateRotation", updateRotation_);
+    v("isStopped", isStopped_);
     v("destination", destination);
     v("velocity", velocity);
     v("remainingDistance", remainingDistance);
 }
 
 std::optional<FieldError> NavMeshAgent::checkFields() const {
-    if (!(speed >= 0)) return FieldError{"speed", "must be 0 m/s or more"};
-    if (!(angularSpeed >= 0)) return FieldError{"angularSpeed", "must be 0 degrees per second or more"};
-    if (!(acceleration >= 0)) return FieldError{"acceleration", "must be 0 m/s² or more"};
-    if (!(stoppingDistance >= 0)) return FieldError{"stoppingDistance", "must be 0 m or more"};
-    if (!(radius > 0)) return FieldError{"radius", "must be above 0 m"};
-    if (!(height > 0)) return FieldError{"height", "must be above 0 m"};
+    if (!(speed_ >= 0)) return FieldError{"speed", "must be 0 m/s or more"};
+    if (!(angularSpeed_ >= 0)) return FieldError{"angularSpeed", "must be 0 degrees per second or more"};
+    if (!(acceleration_ >= 0)) return FieldError{"acceleration", "must be 0 m/s² or more"};
+    if (!(stoppingDistance_ >= 0)) return FieldError{"stoppingDistance", "must be 0 m or more"};
+    if (!(radius_ > 0)) return FieldError{"radius", "must be above 0 m"};
+    if (!(height_ > 0)) return FieldError{"height", "must be above 0 m"};
     return std::nullopt;
 }
 
@@ -82,7 +82,7 @@ bool NavMeshAgent::hasPath() const {
 
 Vec3 NavMeshAgent::nextPosition() const {
     const dtCrowdAgent* ca = record() ? navWorld().crowdAgent(record_) : nullptr;
-    return ca ? Vec3(ca->npos[0], ca->npos[1], ca->npos[2]) : transform().position() - Vec3(0, baseOffset, 0);
+    return ca ? Vec3(ca->npos[0], ca->npos[1], ca->npos[2]) : transform().position() - Vec3(0, baseOffset_, 0);
 }
 
 void NavMeshAgent::OnEnable() { engine().system<Navigation>().add(*this); }

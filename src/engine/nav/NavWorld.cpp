@@ -30,7 +30,7 @@ constexpr int kQueryNodes = 2048;
 // round them with avoidance; without it only those it touches matter (the crowd
 // pushes overlapping agents apart), and looking further costs every step.
 float queryRange(const NavMeshAgent& c) {
-    return c.radius * (c.obstacleAvoidanceType == ObstacleAvoidanceType::None ? 3.0f : 8.0f);
+    return c.radius() * (c.obstacleAvoidanceType() == ObstacleAvoidanceType::None ? 3.0f : 8.0f);
 }
 
 // Obstacle avoidance settings by quality: velocity samples in rings of divisions,
@@ -40,7 +40,7 @@ struct Avoidance {
 };
 constexpr Avoidance kAvoidance[] = {{5, 2, 1}, {5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
 
-Vec3 feetOf(const AgentRecord& a) { return a.transform->position() - Vec3(0, a.component->baseOffset, 0); }
+Vec3 feetOf(const AgentRecord& a) { return a.transform->position() - Vec3(0, a.component->baseOffset(), 0); }
 
 std::string sanitize(std::string s) {
     for (char& c : s)
@@ -286,37 +286,30 @@ void NavWorld::detach(AgentRecord& a) {
     ++unplaced_;
 }
 
-void NavWorld::configure(AgentRecord& a, bool force) {
+void NavWorld::configure(AgentRecord& a) {
     NavMeshAgent& c = *a.component;
-    // Stopped: the crowd brakes it to a stand, and the path stays.
-    float maxSpeed = c.isStopped ? 0 : c.speed;
-    auto avoidance = static_cast<unsigned char>(c.obstacleAvoidanceType);
-    // What the crowd has is what the fields last gave it: only a field changed since
-    // makes it take them again.
-    const dtCrowdAgentParams& now = a.mesh->crowd->getAgent(a.index)->params;
-    if (!force && now.radius == c.radius && now.height == c.height && now.maxAcceleration == c.acceleration &&
-        now.maxSpeed == maxSpeed && now.obstacleAvoidanceType == avoidance)
-        return;
+    a.settingsChanged = false;
     dtCrowdAgentParams params{};
-    params.radius = c.radius;
-    params.height = c.height;
-    params.maxAcceleration = c.acceleration;
-    params.maxSpeed = maxSpeed;
+    params.radius = c.radius_;
+    params.height = c.height_;
+    params.maxAcceleration = c.acceleration_;
+    // Stopped: the crowd brakes it to a stand, and the path stays.
+    params.maxSpeed = c.isStopped_ ? 0 : c.speed_;
     params.collisionQueryRange = queryRange(c);
-    params.pathOptimizationRange = c.radius * 30;
+    params.pathOptimizationRange = c.radius_ * 30;
     // The corridor's corners already pull the path straight within it, and the topology
     // is mended every half second; a visibility ray for every agent every step (what
     // DT_CROWD_OPTIMIZE_VIS adds) costs more than it shortens paths that the game
     // replans all the time anyway.
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-    if (c.obstacleAvoidanceType != ObstacleAvoidanceType::None) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    params.obstacleAvoidanceType = avoidance;
+    if (c.obstacleAvoidanceType_ != ObstacleAvoidanceType::None) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    params.obstacleAvoidanceType = static_cast<unsigned char>(c.obstacleAvoidanceType_);
     a.mesh->crowd->updateAgentParameters(a.index, &params);
 }
 
 bool NavWorld::place(AgentRecord& a, Vec3 feet, bool teleport) {
     NavMeshAgent& c = *a.component;
-    float ext[3] = {c.radius * 2, c.height, c.radius * 2};
+    float ext[3] = {c.radius_ * 2, c.height_, c.radius_ * 2};
     for (auto& mp : meshes_) {
         MeshRecord& m = *mp;
         if (!m.active || !m.crowd) continue;
@@ -325,12 +318,12 @@ bool NavWorld::place(AgentRecord& a, Vec3 feet, bool teleport) {
         if (dtStatusFailed(m.query->findNearestPoly(&feet.x, ext, m.crowd->getFilter(0), &ref, nearest)) || !ref)
             continue;
         dtCrowdAgentParams params{};
-        params.radius = c.radius;
-        params.height = c.height;
-        params.maxSpeed = c.speed;
-        params.maxAcceleration = c.acceleration;
+        params.radius = c.radius_;
+        params.height = c.height_;
+        params.maxSpeed = c.speed_;
+        params.maxAcceleration = c.acceleration_;
         params.collisionQueryRange = queryRange(c);
-        params.pathOptimizationRange = c.radius * 30;
+        params.pathOptimizationRange = c.radius_ * 30;
         int index = m.crowd->addAgent(nearest, &params);
         if (index < 0) {
             if (!a.warned)
@@ -346,10 +339,10 @@ bool NavWorld::place(AgentRecord& a, Vec3 feet, bool teleport) {
         --unplaced_;
         a.arrived = false;
         m.agents.push_back(&a);
-        configure(a, true);
+        configure(a);
         float dx = nearest[0] - feet.x, dz = nearest[2] - feet.z;
-        if (teleport && c.updatePosition && dx * dx + dz * dz > 1e-4f)
-            c.transform().setPosition(Vec3(nearest[0], nearest[1] + c.baseOffset, nearest[2]));
+        if (teleport && c.updatePosition_ && dx * dx + dz * dz > 1e-4f)
+            c.transform().setPosition(Vec3(nearest[0], nearest[1] + c.baseOffset_, nearest[2]));
         // A destination given before it stood on the mesh is asked for now.
         if (a.wantsDestination) setDestination(a, c.destination);
         return true;
@@ -370,12 +363,12 @@ bool NavWorld::setDestination(AgentRecord& a, Vec3 target) {
     }
     MeshRecord& m = *a.mesh;
     const dtCrowdAgent* ca = m.crowd->getAgent(a.index);
-    if (a.arrived && c.stoppingDistance > 0 && dtVdist(ca->npos, &target.x) <= c.stoppingDistance) {
+    if (a.arrived && c.stoppingDistance_ > 0 && dtVdist(ca->npos, &target.x) <= c.stoppingDistance_) {
         commit();
         return true;
     }
     // The target may stand a little off the mesh (an animal's centre, a dog beside a wall).
-    float ext[3] = {std::max(c.radius * 2, 1.0f), std::max(c.height, 2.0f), std::max(c.radius * 2, 1.0f)};
+    float ext[3] = {std::max(c.radius_ * 2, 1.0f), std::max(c.height_, 2.0f), std::max(c.radius_ * 2, 1.0f)};
     dtPolyRef ref = 0;
     float nearest[3];
     if (dtStatusFailed(m.query->findNearestPoly(&target.x, ext, m.crowd->getFilter(0), &ref, nearest)) || !ref) {
@@ -400,7 +393,7 @@ bool NavWorld::warp(AgentRecord& a, Vec3 position) {
     if (!place(a, feet, false)) return false;
     resetPath(a);
     const dtCrowdAgent* ca = a.mesh->crowd->getAgent(a.index);
-    c.transform().setPosition(Vec3(ca->npos[0], ca->npos[1] + c.baseOffset, ca->npos[2]));
+    c.transform().setPosition(Vec3(ca->npos[0], ca->npos[1] + c.baseOffset_, ca->npos[2]));
     a.requested = c.destination;
     return true;
 }
@@ -469,8 +462,8 @@ void NavWorld::flush(bool warn) {
         if (place(a, feetOf(a), true) || !warn || a.warned) continue;
         NavMeshAgent& c = *a.component;
         engine().log.warning("NavMeshAgent on \"" + objectPath(c.gameObject()) +
-                             "\" is not on a navigation mesh (none within " + std::to_string(c.radius * 2) +
-                             " m across and " + std::to_string(c.height) + " m up or down); it cannot move");
+                             "\" is not on a navigation mesh (none within " + std::to_string(c.radius_ * 2) +
+                             " m across and " + std::to_string(c.height_) + " m up or down); it cannot move");
         a.warned = true;
     }
 }
@@ -484,8 +477,8 @@ void NavWorld::step(float dt) {
         // The agents stand where their objects ended up; what the game changed goes in.
         for (AgentRecord* a : m.agents) {
             NavMeshAgent& c = *a->component;
-            configure(*a, false);
-            if (c.updatePosition) {
+            if (a->settingsChanged) configure(*a);
+            if (c.updatePosition_) {
                 dtCrowdAgent* ca = m.crowd->getEditableAgent(a->index);
                 Vec3 feet = feetOf(*a);
                 float dx = feet.x - ca->npos[0], dz = feet.z - ca->npos[2];
@@ -509,8 +502,8 @@ void NavWorld::drive(AgentRecord& a, float dt) {
 
     if (ca.targetState == DT_CROWDAGENT_TARGET_VALID) {
         c.remainingDistance = pathLength(ca);
-        if (c.stoppingDistance > 0 && ca.ncorners > 0 && (ca.cornerFlags[ca.ncorners - 1] & DT_STRAIGHTPATH_END) &&
-            c.remainingDistance <= c.stoppingDistance) {
+        if (c.stoppingDistance_ > 0 && ca.ncorners > 0 && (ca.cornerFlags[ca.ncorners - 1] & DT_STRAIGHTPATH_END) &&
+            c.remainingDistance <= c.stoppingDistance_) {
             crowd.resetMoveTarget(a.index);
             a.arrived = true;
         }
@@ -520,8 +513,8 @@ void NavWorld::drive(AgentRecord& a, float dt) {
         c.remainingDistance = std::numeric_limits<float>::infinity();
     }
 
-    if (c.updatePosition) {
-        Vec3 target(ca.npos[0], ca.npos[1] + c.baseOffset, ca.npos[2]);
+    if (c.updatePosition_) {
+        Vec3 target(ca.npos[0], ca.npos[1] + c.baseOffset_, ca.npos[2]);
         Rigidbody* rb = bodyOf(a);
         // The body moves the object while it is in the physics world (switched on; the
         // object is active while the agent is on a mesh).
@@ -532,14 +525,14 @@ void NavWorld::drive(AgentRecord& a, float dt) {
             c.transform().setPosition(target);
         }
     }
-    if (c.updateRotation) {
+    if (c.updateRotation_) {
         float across = std::hypot(ca.vel[0], ca.vel[2]);
         if (across > kTurnSpeed) {
             Transform& t = c.transform();
             float yaw = quatToEuler(t.rotation()).y;
             float want = std::atan2(ca.vel[0], ca.vel[2]) * kRad2Deg;
             float turn = std::remainder(want - yaw, 360.0f);
-            float most = c.angularSpeed * dt;
+            float most = c.angularSpeed_ * dt;
             Quat q = angleAxis(yaw + std::clamp(turn, -most, most), kUp);
             Rigidbody* rb = bodyOf(a);
             if (rb && rb->simulated()) rb->MoveRotation(q);

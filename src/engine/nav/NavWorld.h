@@ -71,7 +71,8 @@ public:
 private:
     bool place(AgentRecord& a, Vec3 feet, bool teleport);
     void detach(AgentRecord& a);
-    void configure(AgentRecord& a, bool force);
+    // Gives the crowd the agent's settings.
+    void configure(AgentRecord& a);
     void drive(AgentRecord& a, float dt);
     // The Rigidbody on the agent's object, if it has one.
     static Rigidbody* bodyOf(AgentRecord& a);

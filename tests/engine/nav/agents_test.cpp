@@ -109,14 +109,14 @@ TEST_F(Agents, a_stopped_agent_brakes_and_stands_and_goes_on_when_told) {
     EXPECT_TRUE(a.hasPath());
     float before = a.remainingDistance;
     EXPECT_NEAR(glm::length(a.velocity), 3, 0.05f);
-    a.isStopped = true;
+    a.setIsStopped(true);
     frames(30);  // 0.6 s: braking at 6 m/s² takes 0.5 s
     EXPECT_LT(glm::length(a.velocity), 0.01f);
     Vec3 held = at("Fox");
     frames(30);
     EXPECT_NEAR(glm::length(at("Fox") - held), 0, 1e-4f);
     EXPECT_TRUE(a.hasPath());
-    a.isStopped = false;
+    a.setIsStopped(false);
     frames(60);
     EXPECT_GT(at("Fox").x, held.x + 2);
     EXPECT_LT(a.remainingDistance, before);
