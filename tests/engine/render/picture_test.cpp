@@ -100,16 +100,21 @@ TEST_F(RenderTest, without_shadows_the_ground_behind_the_tower_stays_lit) {
 
 // --- the UI --------------------------------------------------------------------------
 
-// One red image of 120 × 120 canvas units in the middle of a black screen. At
-// 640 × 360 the canvas scale is 0.5: 60 × 60 pixels.
-std::string oneImage(const std::string& image) {
+// A black screen with one UI element (an object's JSON) on its canvas.
+std::string onCanvas(const std::string& element) {
     return R"({"objects": [
       {"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera", "clearFlags": "SolidColor",
                                                             "backgroundColor": [0, 0, 0]}]},
-      {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Gauge", "components": [{"type": "RectTransform", "sizeDelta": [120, 120]},
-                                         {"type": "Image", "color": [1, 0, 0])" +
-           image + "}]}]}]}";
+      {"name": "HUD", "components": [{"type": "Canvas"}], "children": [)" +
+           element + "]}]}";
+}
+
+// One red image of 120 × 120 canvas units in the middle of a black screen. At
+// 640 × 360 the canvas scale is 0.5: 60 × 60 pixels.
+std::string oneImage(const std::string& image) {
+    return onCanvas(R"({"name": "Gauge", "components": [{"type": "RectTransform", "sizeDelta": [120, 120]},
+                                                     {"type": "Image", "color": [1, 0, 0])" +
+                    image + "}]}");
 }
 
 struct FillCase {
@@ -175,14 +180,10 @@ TEST_F(RenderTest, a_text_draws_its_letters_inside_its_rectangle) {
 
 // A white title on black with the given outline and shadow fields.
 std::string title(const std::string& extra) {
-    return R"({"objects": [
-      {"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera", "clearFlags": "SolidColor",
-                                                            "backgroundColor": [0, 0, 0]}]},
-      {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Title", "components": [{"type": "RectTransform", "sizeDelta": [600, 160]},
-                                         {"type": "Text", "text": "HOUND", "fontSize": 96,
-                                          "alignment": "MiddleCenter", "color": [1, 1, 1])" +
-           extra + "}]}]}]}";
+    return onCanvas(R"({"name": "Title", "components": [{"type": "RectTransform", "sizeDelta": [600, 160]},
+                                                     {"type": "Text", "text": "HOUND", "fontSize": 96,
+                                                      "alignment": "MiddleCenter", "color": [1, 1, 1])" +
+                    extra + "}]}");
 }
 
 TEST_F(RenderTest, a_title_shows_its_outline_round_its_letters_and_its_shadow_below_and_to_the_right) {
