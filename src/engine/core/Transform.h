@@ -90,8 +90,9 @@ public:
     void fields(FieldVisitor& v) override;
 
     // Set whenever this transform or an ancestor moves; a script that wants to know
-    // clears it after reading.
-    bool hasChanged = true;
+    // clears it after reading. It begins the line of what a pose read or write
+    // touches (the component's own fields, which no step reads, have the line before).
+    alignas(64) bool hasChanged = true;
 
     // The one watcher told of this transform's moves (null: none).
     void setWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
@@ -109,13 +110,13 @@ private:
     void setWorldPose(Vec3 p, Quat q, bool tellWatcher);
     void markDirty(bool tellWatcher = true);
 
-    // What reading the position needs lies on the first line with `hasChanged`; the
-    // rest of what a move writes on the second; the scale and the world matrix, built
-    // only when asked for, after them.
+    // All that a move writes and a position read needs lies on one line with
+    // `hasChanged`, the children's list as far as its end; the scale and the world
+    // matrix, built only when asked for, after them.
     mutable bool worldDirty_ = true;
     Vec3 localPosition_{0, 0, 0};
-    Transform* parent_ = nullptr;
     Quat localRotation_{1, 0, 0, 0};
+    Transform* parent_ = nullptr;
     TransformWatcher* watcher_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localScale_{1, 1, 1};
