@@ -21,7 +21,10 @@ void RayIndex::insert(Entry& tag, bool moves) {
         int layer = __builtin_ctz(layers);
         Tree& t = trees_[static_cast<std::size_t>(layer)];
         tag.rayLeaves.emplace_back(layer, t.dbvt.insert(volume, &tag));
-        if (moves) t.moving.push_back(&tag);
+        if (moves) {
+            t.moving.push_back(&tag);
+            moving_ |= 1u << layer;
+        }
         used_ |= 1u << layer;
     }
 }
@@ -31,6 +34,7 @@ void RayIndex::remove(Entry& tag) {
         Tree& t = trees_[static_cast<std::size_t>(layer)];
         t.dbvt.remove(leaf);
         std::erase(t.moving, &tag);
+        if (t.moving.empty()) moving_ &= ~(1u << layer);
         if (t.dbvt.empty()) used_ &= ~(1u << layer);
     }
     tag.rayLeaves.clear();
@@ -41,26 +45,24 @@ void RayIndex::moved(Entry& tag) {
     for (auto [layer, leaf] : tag.rayLeaves) trees_[static_cast<std::size_t>(layer)].dbvt.update(leaf, volume);
 }
 
-void RayIndex::staleMoving() {
-    for (Tree& t : trees_)
-        if (!t.moving.empty()) t.stale = true;
-}
+void RayIndex::staleMoving() { stale_ |= moving_; }
 
-void RayIndex::refresh(Tree& t) {
+void RayIndex::refreshStale(int layer) {
+    Tree& t = trees_[static_cast<std::size_t>(layer)];
     for (Entry* tag : t.moving) {
         btDbvtVolume volume = boundsOf(*tag->object);
-        for (auto [layer, leaf] : tag->rayLeaves)
-            if (&trees_[static_cast<std::size_t>(layer)] == &t) t.dbvt.update(leaf, volume);
+        for (auto [at, leaf] : tag->rayLeaves)
+            if (at == layer) t.dbvt.update(leaf, volume);
     }
-    t.stale = false;
+    stale_ &= ~(1u << layer);
 }
 
 bool RayIndex::bounds(unsigned mask, btVector3& lo, btVector3& hi) {
     bool any = false;
     for (unsigned layers = mask & used_; layers; layers &= layers - 1) {
-        Tree& t = trees_[static_cast<std::size_t>(__builtin_ctz(layers))];
-        if (t.stale) refresh(t);
-        const btDbvtVolume& v = t.dbvt.m_root->volume;
+        int layer = __builtin_ctz(layers);
+        refresh(layer);
+        const btDbvtVolume& v = trees_[static_cast<std::size_t>(layer)].dbvt.m_root->volume;
         if (!any) {
             lo = v.Mins();
             hi = v.Maxs();

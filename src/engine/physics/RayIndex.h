@@ -43,12 +43,17 @@ private:
     struct Tree {
         btDbvt dbvt;
         std::vector<Entry*> moving;
-        bool stale = false;
     };
-    void refresh(Tree& t);
+    // Brings the tree of `layer` up to date when it is stale.
+    void refresh(int layer) {
+        if ((stale_ >> layer) & 1u) refreshStale(layer);
+    }
+    void refreshStale(int layer);
 
     std::array<Tree, 32> trees_;
-    unsigned used_ = 0;  // layers whose trees hold something
+    unsigned used_ = 0;    // layers whose trees hold something
+    unsigned moving_ = 0;  // layers whose trees hold something that moves
+    unsigned stale_ = 0;   // layers whose moving things may stand elsewhere than their trees say
     btAlignedObjectArray<const btDbvtNode*> stack_;
 };
 
@@ -65,8 +70,9 @@ void RayIndex::query(unsigned mask, const btVector3& from, const btVector3& dir,
     unsigned signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
     btVector3 to = from + dir * length, none(0, 0, 0);
     for (unsigned layers = mask & used_; layers; layers &= layers - 1) {
-        Tree& t = trees_[static_cast<std::size_t>(__builtin_ctz(layers))];
-        if (t.stale) refresh(t);
+        int layer = __builtin_ctz(layers);
+        refresh(layer);
+        Tree& t = trees_[static_cast<std::size_t>(layer)];
         t.dbvt.rayTestInternal(t.dbvt.m_root, from, to, inverse, signs, length, none, none, stack_, visitor);
     }
 }
