@@ -1,11 +1,12 @@
 #pragma once
 #include "engine/core/Handle.h"
+#include "engine/core/ObjectPool.h"
 
 namespace hound {
 
 // Base of everything a scene owns. Its handle is taken when it is made and
 // released when it is destroyed, which is what makes every Ref to it go dead.
-class Object {
+class Object : public objectPool::Pooled {
 public:
     Object();
     virtual ~Object();

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Transform.h"
 #include "engine/core/math.h"
 #include "engine/physics/BulletMath.h"
@@ -57,7 +58,7 @@ struct Shape {
     float volume = 0;   // m³, weighs the shape in its body's centre of mass
 };
 
-struct ColliderRecord {
+struct ColliderRecord : objectPool::Pooled {
     Collider* component = nullptr;
     std::uint64_t sequence = 0;  // creation order: contact order and ties
     std::uint64_t joined = 0;    // the order it joined the world in: changes are taken in it
@@ -75,8 +76,9 @@ struct ColliderRecord {
 
 // Aligned to a cache line, with what every step reads and writes of it on its first,
 // so that each pass over the bodies (the game's changes in, the outcome out) touches
-// one line of each record.
-struct alignas(64) BodyRecord {
+// one line of each record; pooled, so that the records lie in the order the bodies
+// were made.
+struct alignas(64) BodyRecord : objectPool::Pooled {
     Rigidbody* component = nullptr;
     Transform* transform = nullptr;  // its object's (a component never changes object)
     std::unique_ptr<btRigidBody> body;
