@@ -15,6 +15,7 @@ namespace hound {
 // next frame.
 class AnimationSystem final : public EngineSystem {
 public:
+    unsigned stages() const override { return stage::kAnimate; }
     void animate() override;
     // "animators": {object path: {"state", "normalizedTime", "inTransition"}} and
     // "animations": {object path: [clips playing]}.

@@ -60,6 +60,7 @@ public:
     void listenerDisabled(AudioListener& listener);
 
     // Ends the sounds that have run out and tells the device where the rest are.
+    unsigned stages() const override { return stage::kRender; }
     void render() override;
     void dump(nlohmann::json& out) const override;
 

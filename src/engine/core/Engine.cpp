@@ -31,6 +31,7 @@ Engine::~Engine() {
     systems_.clear();
     byId_.clear();
     ordered_.clear();
+    for (auto& list : staged_) list.clear();
     store_.reset();  // closing saves
     g_engine = nullptr;
 }
@@ -47,6 +48,11 @@ void Engine::addSystem(std::type_index type, std::size_t id, std::unique_ptr<Eng
     ordered_.push_back(system.get());
     std::stable_sort(ordered_.begin(), ordered_.end(),
                      [](const EngineSystem* a, const EngineSystem* b) { return a->stageOrder() < b->stageOrder(); });
+    for (std::size_t i = 0; i < staged_.size(); ++i) {
+        staged_[i].clear();
+        for (EngineSystem* s : ordered_)
+            if (s->stages() & (1u << i)) staged_[i].push_back(s);
+    }
     systems_.emplace(type, std::move(system));
 }
 
@@ -65,13 +71,13 @@ void Engine::frame(std::optional<double> realSeconds) {
     running_.swap(nextFrame_);
     for (auto& fn : running_) fn();
     running_.clear();
-    for (EngineSystem* s : ordered_) s->input();
+    for (EngineSystem* s : staged(stage::kInput)) s->input();
 
     world.runStart();
 
     while (time.nextFixedStep()) {
         world.runFixedUpdate();
-        for (EngineSystem* s : ordered_) s->fixedStep();
+        for (EngineSystem* s : staged(stage::kFixedStep)) s->fixedStep();
     }
     time.endFixedSteps();
 
@@ -80,15 +86,15 @@ void Engine::frame(std::optional<double> realSeconds) {
     routines.resumeDue();
     delayedCalls.runDue();
 
-    for (EngineSystem* s : ordered_) s->animate();
+    for (EngineSystem* s : staged(stage::kAnimate)) s->animate();
 
     world.runLateUpdate();
 
-    for (EngineSystem* s : ordered_) s->render();
+    for (EngineSystem* s : staged(stage::kRender)) s->render();
 
     // End of frame: destruction, then the scene switch (its systems hook in here).
     world.destroyDue();
-    for (EngineSystem* s : ordered_) s->endFrame();
+    for (EngineSystem* s : staged(stage::kEndFrame)) s->endFrame();
 }
 
 }  // namespace hound

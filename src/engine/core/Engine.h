@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,6 +94,11 @@ private:
     std::unique_ptr<SettingsStore> store_;
     std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> ordered_;
+    // The systems with a hook at each stage (index: the stage's bit), in stage order.
+    std::array<std::vector<EngineSystem*>, 5> staged_;
+    const std::vector<EngineSystem*>& staged(unsigned stageBit) const {
+        return staged_[static_cast<std::size_t>(__builtin_ctz(stageBit))];
+    }
     std::vector<EngineSystem*> byId_;  // by systemId, null where none is installed
     std::vector<std::function<void()>> nextFrame_, running_;
 };

@@ -45,6 +45,8 @@ public:
     Vec2 leftStick() const { return filtered(left_); }
     Vec2 rightStick() const { return filtered(right_); }
 
+    unsigned stages() const override { return stage::kInput; }
+
     void input() override;
 
     void add(GamepadButtons& bindings);

@@ -76,6 +76,8 @@ public:
     // The stick's change this frame, if any.
     const std::optional<StickChange>& stickChange() const { return stick_; }
 
+    unsigned stages() const override { return stage::kInput; }
+
     void input() override;
 
 private:

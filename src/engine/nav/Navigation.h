@@ -22,6 +22,7 @@ public:
     Navigation();
     ~Navigation() override;
     int stageOrder() const override { return 100; }  // before physics: agents hand bodies their velocity
+    unsigned stages() const override { return stage::kFixedStep; }
     void fixedStep() override;
     void sceneLoaded(Scene& scene) override;
 

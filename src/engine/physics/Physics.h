@@ -37,6 +37,7 @@ public:
     Physics();
     ~Physics() override;
     int stageOrder() const override { return 200; }  // after navigation, which hands it velocities
+    unsigned stages() const override { return stage::kFixedStep; }
     void fixedStep() override;
 
     // Reads the optional physics settings of assets/project.json: "gravity" [x, y, z]

@@ -14,6 +14,8 @@ enum class DeviceType { Desktop, Handheld };
 // the scenario; the windowed game from SDL.
 class Platform final : public EngineSystem {
 public:
+    unsigned stages() const override { return 0; }  // read by others; no hook of its own
+
     // Screen, in pixels.
     int screenWidth = 1280;
     int screenHeight = 720;

@@ -33,6 +33,8 @@ public:
     void add(ParticleSystem& p);
     void remove(ParticleSystem& p);
 
+    unsigned stages() const override { return stage::kAnimate; }
+
     void animate() override;
     // "mainCamera" (its object's path or null) and "particles" [{path, particleCount, isEmitting}].
     void dump(nlohmann::json& out) const override;

@@ -38,6 +38,8 @@ public:
     int width() const;
     int height() const;
 
+    unsigned stages() const override { return stage::kRender; }
+
     void render() override;
     // Draws `overlay` over the last finished picture (before it is presented).
     // Returns the number of draws, which the frame's stats do not count.

@@ -58,6 +58,8 @@ public:
     // The last load that failed, for the runner (Ok when none has).
     const Status& lastFailure() const { return lastFailure_; }
 
+    unsigned stages() const override { return stage::kEndFrame; }
+
     void endFrame() override;
 
     // A scene as a build index, a build-list name or a file names it.

@@ -18,6 +18,8 @@ public:
     HouseAdClient& ads() { return *ads_; }
     CollectorAnalyticsClient& analytics() { return *analytics_; }
 
+    unsigned stages() const override { return stage::kInput; }
+
     void input() override { ads_->pump(); }
     void applicationPaused(bool paused) override {
         ads_->raiseAppState(paused ? AppState::Background : AppState::Foreground);

@@ -42,6 +42,8 @@ public:
     // nothing there takes pointers.
     Component* handlerAt(Vec2 screenPoint);
 
+    unsigned stages() const override { return stage::kInput; }
+
     void input() override;
 
     // Canvases come and go with their OnEnable and OnDisable.

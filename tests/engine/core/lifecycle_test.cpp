@@ -11,6 +11,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::IsSupersetOf;
 
 class Lifecycle : public GameTest {};
 
@@ -223,6 +224,30 @@ TEST_F(Lifecycle, classes_without_per_frame_hooks_are_never_walked) {
     EXPECT_EQ(classOf<LateProbe>().executionOrder, 50);
     EXPECT_TRUE(classOf<LateProbe>().isA(classOf<Probe>()));
     EXPECT_FALSE(classOf<Probe>().isA(classOf<LateProbe>()));
+}
+
+// A system that writes down each hook the frame calls on it.
+template <int Id>
+struct HookProbe final : EngineSystem {
+    HookProbe(unsigned named, std::vector<std::string>& log) : named(named), log(log) {}
+    unsigned stages() const override { return named; }
+    void input() override { note("input"); }
+    void fixedStep() override { note("fixedStep"); }
+    void animate() override { note("animate"); }
+    void render() override { note("render"); }
+    void endFrame() override { note("endFrame"); }
+    void note(const char* hook) { log.emplace_back(hook); }
+    unsigned named;
+    std::vector<std::string>& log;
+};
+
+TEST_F(Lifecycle, a_system_is_called_at_the_stages_it_names_and_by_default_at_all) {
+    std::vector<std::string> named, all;
+    engine().install<HookProbe<0>>(stage::kInput | stage::kRender, named);
+    engine().install<HookProbe<1>>(stage::kAll, all);
+    frames(3);  // three frames hold at least one physics step
+    EXPECT_THAT(named, ElementsAre("input", "render", "input", "render", "input", "render"));
+    EXPECT_THAT(all, IsSupersetOf({"input", "fixedStep", "animate", "render", "endFrame"}));
 }
 
 // --- finding ---------------------------------------------------------------------------
