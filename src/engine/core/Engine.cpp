@@ -4,22 +4,10 @@
 
 namespace hound {
 
-namespace {
-Engine* g_engine = nullptr;
-}
-
-Engine& engine() {
-    HOUND_ASSERT(g_engine, "no engine: make a hound::Engine before any scene object");
-    return *g_engine;
-}
-
-bool engineExists() { return g_engine != nullptr; }
-
-HandleTable& handleTable() { return engine().handles; }
-
 Engine::Engine() {
-    HOUND_ASSERT(!g_engine, "only one engine may exist at a time");
-    g_engine = this;
+    HOUND_ASSERT(!detail::g_engine, "only one engine may exist at a time");
+    detail::g_engine = this;
+    detail::g_handles = &handles;
 }
 
 Engine::~Engine() {
@@ -33,7 +21,8 @@ Engine::~Engine() {
     ordered_.clear();
     for (auto& list : staged_) list.clear();
     store_.reset();  // closing saves
-    g_engine = nullptr;
+    detail::g_engine = nullptr;
+    detail::g_handles = nullptr;
 }
 
 std::size_t Engine::nextSystemId() {

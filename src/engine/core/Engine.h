@@ -103,8 +103,15 @@ private:
     std::vector<std::function<void()>> nextFrame_, running_;
 };
 
+namespace detail {
+inline Engine* g_engine = nullptr;  // the one engine, while it exists
+}
+
 // The running engine. Asserts that one exists.
-Engine& engine();
-bool engineExists();
+inline Engine& engine() {
+    HOUND_ASSERT(detail::g_engine, "no engine: make a hound::Engine before any scene object");
+    return *detail::g_engine;
+}
+inline bool engineExists() { return detail::g_engine != nullptr; }
 
 }  // namespace hound

@@ -47,8 +47,15 @@ private:
     std::uint64_t changes_ = 0;
 };
 
+namespace detail {
+inline HandleTable* g_handles = nullptr;  // the running engine's
+}
+
 // The handle table of the running engine (owned by the one engine context).
-HandleTable& handleTable();
+inline HandleTable& handleTable() {
+    HOUND_ASSERT(detail::g_handles, "no engine: make a hound::Engine before any scene object");
+    return *detail::g_handles;
+}
 
 // A weak reference to an object, component or transform. It tests false once its
 // target is destroyed or its scene unloaded; it never dangles.
