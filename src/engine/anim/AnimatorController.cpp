@@ -292,7 +292,10 @@ private:
             for (const char* k : allowed)
                 if (j.contains(k)) return std::string(k);
             std::string all;
-            for (const char* k : allowed) all += (all.empty() ? "" : ", ") + inQuotes(k);
+            for (const char* k : allowed) {
+                if (!all.empty()) all += ", ";
+                all += inQuotes(k);
+            }
             fail(where, std::string("a ") + what + " parameter is tested with " + all);
         };
         switch (p.type) {

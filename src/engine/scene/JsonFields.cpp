@@ -174,7 +174,10 @@ public:
                     return;
                 }
             std::string all;
-            for (auto n : e.names) all += (all.empty() ? "" : ", ") + std::string(n);
+            for (auto n : e.names) {
+                if (!all.empty()) all += ", ";
+                all += n;
+            }
             fail(where_, name, "unknown value \"" + s + "\" (one of: " + all + ")");
         }
     }
