@@ -164,14 +164,10 @@ void Transform::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(eulerToQuat
 
 // --- world pose ----------------------------------------------------------------
 
-// A root's world matrix holds its local position as it is: no need to build it.
-Vec3 Transform::position() const { return parent_ ? Vec3(localToWorldMatrix()[3]) : localPosition_; }
 
 void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
-}
+Quat Transform::childRotation() const { return glm::normalize(parent_->rotation() * localRotation_); }
 
 void Transform::setRotation(Quat q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);

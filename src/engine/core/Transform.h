@@ -56,10 +56,10 @@ public:
     void setLocalScale(Vec3 s);
     void setLocalPositionAndRotation(Vec3 p, Quat q);
 
-    // World pose.
-    Vec3 position() const;
+    // World pose. A root's is its local pose as it is.
+    Vec3 position() const { return parent_ ? Vec3(localToWorldMatrix()[3]) : localPosition_; }
     void setPosition(Vec3 p);
-    Quat rotation() const;
+    Quat rotation() const { return parent_ ? childRotation() : localRotation_; }
     void setRotation(Quat q);
     Vec3 eulerAngles() const;
     void setEulerAngles(Vec3 degrees);
@@ -106,6 +106,7 @@ public:
     void detachFromParent();
 
 private:
+    Quat childRotation() const;
     void setLocalPose(Vec3 p, Quat q, bool tellWatcher);
     void setWorldPose(Vec3 p, Quat q, bool tellWatcher);
     void markDirty(bool tellWatcher = true);
