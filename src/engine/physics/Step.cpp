@@ -17,7 +17,7 @@ bool joinedBefore(const ColliderRecord* a, const ColliderRecord* b) { return a->
 // scale changed, a part of a body when it moved within the body or left it, a
 // static one when it came under a body; else a static one is placed anew.
 void PhysicsWorld::settleMoves() {
-    if (movedColliders_.size() > 1) std::sort(movedColliders_.begin(), movedColliders_.end(), joinedBefore);
+    std::sort(movedColliders_.begin(), movedColliders_.end(), joinedBefore);
     for (ColliderRecord* c : movedColliders_) settleMove(*c);
     movedColliders_.clear();
 }
@@ -252,9 +252,8 @@ void PhysicsWorld::syncTransforms() {
     flush();
     settleMoves();
     flush();
-    if (movedBodies_.size() > 1)
-        std::sort(movedBodies_.begin(), movedBodies_.end(),
-                  [](const BodyRecord* a, const BodyRecord* b) { return a->joined < b->joined; });
+    std::sort(movedBodies_.begin(), movedBodies_.end(),
+              [](const BodyRecord* a, const BodyRecord* b) { return a->joined < b->joined; });
     bool moved = !riders_.empty();
     for (BodyRecord* b : movedBodies_) {
         if (!b->moved) continue;
