@@ -193,9 +193,12 @@ void CrocodileController::Update() {
 
     const Input& in = engine().system<Input>();
     // A desktop has keys besides the on-screen stick: while a movement key is
-    // held the keys steer the dog, and the stick does otherwise.
-    const bool keysSteer = inputBy == InputDevice::MouseKeyboard ||
-                           (engine().system<Platform>().deviceType == DeviceType::Desktop && in.axisKeyHeld());
+    // held the keys steer the dog, and the stick does otherwise. Only while the
+    // stick is on the screen: not before the level's PLAY, nor while a hint holds
+    // the dog for the player's bite.
+    const bool keysSteer = joystick->isActiveAndEnabled() &&
+                           (inputBy == InputDevice::MouseKeyboard ||
+                            (engine().system<Platform>().deviceType == DeviceType::Desktop && in.axisKeyHeld()));
     if (keysSteer) {
         movement = Vec3(in.GetAxis("Horizontal"), 0, in.GetAxis("Vertical"));
     } else {

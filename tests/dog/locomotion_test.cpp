@@ -166,6 +166,19 @@ TEST_F(Locomotion, on_a_desktop_a_held_movement_key_steers_the_touch_dog_and_the
         EXPECT_EQ(dog().inputBy, c.inputBy) << c.what;
     }
 
+    // Keys steer only while the stick is on the screen: before the level's PLAY the
+    // dog stands, whatever is held.
+    restart();
+    loadField();
+    joystick().gameObject().SetActive(false);
+    key(Key::W, true);
+    frames(20);
+    expectNear(dog().movement, Vec3(0), 0, "W with the stick hidden");
+    expectNear(flatVelocity(), Vec3(0), 1e-3f, "W with the stick hidden");
+    joystick().gameObject().SetActive(true);
+    frames(1);
+    expectNear(dog().movement, Vec3(0, 0, 1), 0, "W with the stick back");
+
     // Letting go of the key hands the dog back to the stick that is still held.
     restart();
     loadField();
