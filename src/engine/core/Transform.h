@@ -25,8 +25,8 @@ protected:
 // Left-handed, +Y up, +Z forward, metres; angles in degrees, Euler angles read
 // back in [0, 360).
 //
-// Aligned to a cache line: reading the position touches the first line only, a move
-// the first two.
+// Aligned to a cache line: reading the position or writing a move touches one line,
+// the second (the component's own fields fill the first).
 class alignas(64) Transform final : public Component {
 public:
     static constexpr const char* kTypeName = "Transform";
