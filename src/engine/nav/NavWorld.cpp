@@ -33,6 +33,26 @@ float queryRange(const NavMeshAgent& c) {
     return c.radius() * (c.obstacleAvoidanceType() == ObstacleAvoidanceType::None ? 3.0f : 8.0f);
 }
 
+// What the crowd is given of an agent's settings.
+dtCrowdAgentParams paramsOf(const NavMeshAgent& c) {
+    dtCrowdAgentParams params{};
+    params.radius = c.radius();
+    params.height = c.height();
+    params.maxAcceleration = c.acceleration();
+    // Stopped: the crowd brakes it to a stand, and the path stays.
+    params.maxSpeed = c.isStopped() ? 0 : c.speed();
+    params.collisionQueryRange = queryRange(c);
+    params.pathOptimizationRange = c.radius() * 30;
+    // The corridor's corners already pull the path straight within it, and the topology
+    // is mended every half second; a visibility ray for every agent every step (what
+    // DT_CROWD_OPTIMIZE_VIS adds) costs more than it shortens paths that the game
+    // replans all the time anyway.
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    if (c.obstacleAvoidanceType() != ObstacleAvoidanceType::None) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    params.obstacleAvoidanceType = static_cast<unsigned char>(c.obstacleAvoidanceType());
+    return params;
+}
+
 // Obstacle avoidance settings by quality: velocity samples in rings of divisions,
 // refined `depth` times.
 struct Avoidance {
@@ -287,23 +307,8 @@ void NavWorld::detach(AgentRecord& a) {
 }
 
 void NavWorld::configure(AgentRecord& a) {
-    NavMeshAgent& c = *a.component;
     a.settingsChanged = false;
-    dtCrowdAgentParams params{};
-    params.radius = c.radius_;
-    params.height = c.height_;
-    params.maxAcceleration = c.acceleration_;
-    // Stopped: the crowd brakes it to a stand, and the path stays.
-    params.maxSpeed = c.isStopped_ ? 0 : c.speed_;
-    params.collisionQueryRange = queryRange(c);
-    params.pathOptimizationRange = c.radius_ * 30;
-    // The corridor's corners already pull the path straight within it, and the topology
-    // is mended every half second; a visibility ray for every agent every step (what
-    // DT_CROWD_OPTIMIZE_VIS adds) costs more than it shortens paths that the game
-    // replans all the time anyway.
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-    if (c.obstacleAvoidanceType_ != ObstacleAvoidanceType::None) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    params.obstacleAvoidanceType = static_cast<unsigned char>(c.obstacleAvoidanceType_);
+    dtCrowdAgentParams params = paramsOf(*a.component);
     a.mesh->crowd->updateAgentParameters(a.index, &params);
 }
 
@@ -317,13 +322,7 @@ bool NavWorld::place(AgentRecord& a, Vec3 feet, bool teleport) {
         float nearest[3];
         if (dtStatusFailed(m.query->findNearestPoly(&feet.x, ext, m.crowd->getFilter(0), &ref, nearest)) || !ref)
             continue;
-        dtCrowdAgentParams params{};
-        params.radius = c.radius_;
-        params.height = c.height_;
-        params.maxSpeed = c.speed_;
-        params.maxAcceleration = c.acceleration_;
-        params.collisionQueryRange = queryRange(c);
-        params.pathOptimizationRange = c.radius_ * 30;
+        dtCrowdAgentParams params = paramsOf(c);
         int index = m.crowd->addAgent(nearest, &params);
         if (index < 0) {
             if (!a.warned)
@@ -339,7 +338,7 @@ bool NavWorld::place(AgentRecord& a, Vec3 feet, bool teleport) {
         --unplaced_;
         a.arrived = false;
         m.agents.push_back(&a);
-        configure(a);
+        a.settingsChanged = false;  // the crowd has them
         float dx = nearest[0] - feet.x, dz = nearest[2] - feet.z;
         if (teleport && c.updatePosition_ && dx * dx + dz * dz > 1e-4f)
             c.transform().setPosition(Vec3(nearest[0], nearest[1] + c.baseOffset_, nearest[2]));
