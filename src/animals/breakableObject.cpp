@@ -58,7 +58,7 @@ void breakableObject::OnCollisionEnter(const Collision& collision) {
     // has no body of its own (the ground, a rock), the prop's: a crate lying still
     // is never broken by being touched, however fast the toucher's object goes.
     const Rigidbody* striker = collision.collider->gameObject().GetComponent<Rigidbody>();
-    const Vec3 velocity = striker ? striker->velocity : GetComponent<Rigidbody>()->velocity;
+    const Vec3 velocity = striker ? striker->velocity() : GetComponent<Rigidbody>()->velocity();
     // Strictly faster: a hit at the break speed leaves the prop whole.
     if (glm::length(velocity) > breakVelocity + kSpeedResolution && !destroyed) breakApart();
 }

@@ -238,7 +238,7 @@ void CrocodileController::FixedUpdate() {
         Move();
     } else if (grounded) {
         // A standing dog stands still instead of sliding on with its last push.
-        playerRb->velocity = Vec3(0, playerRb->velocity.y, 0);
+        playerRb->setVelocity(Vec3(0, playerRb->velocity().y, 0));
     }
 }
 
@@ -274,7 +274,7 @@ void CrocodileController::Move() {
     // The deflection's length scales the speed: half a deflection, half the speed.
     const Vec3 direction = view.rotation() * movement;
     if (grounded)
-        playerRb->velocity = Vec3(direction.x * currentSpeed, playerRb->velocity.y, direction.z * currentSpeed);
+        playerRb->setVelocity(Vec3(direction.x * currentSpeed, playerRb->velocity().y, direction.z * currentSpeed));
 
     // Lean onto the slope: keep the heading's right axis, stand up along the
     // ground's normal. Nothing to lean onto before the first ground hit.

@@ -145,7 +145,7 @@ TEST_F(BreakableProps, a_second_fast_hit_after_the_break_does_nothing) {
     Collision hit;
     hit.collider = &component<BoxCollider>("Striker");
     hit.rigidbody = &component<Rigidbody>("Striker");
-    component<Rigidbody>("Striker").velocity = Vec3(20, 0, 0);
+    component<Rigidbody>("Striker").setVelocity(Vec3(20, 0, 0));
     prop().OnCollisionEnter(hit);
     frames(1);
     EXPECT_EQ(soundsFrom("Crate"), 1);
@@ -169,7 +169,7 @@ TEST_F(BreakableProps, the_speed_that_counts_is_that_of_the_body_on_the_collider
     ASSERT_GT(object("Carrier/Head").transform().position().x, 4) << "both rams went past";
     EXPECT_TRUE(prop("Grazed Crate").destroyed);
     EXPECT_FALSE(prop("Brushed Crate").destroyed);
-    EXPECT_LT(glm::length(component<Rigidbody>("Brushed Crate").velocity), 1.0f);
+    EXPECT_LT(glm::length(component<Rigidbody>("Brushed Crate").velocity()), 1.0f);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(PatrolStepFirst, a_walker_never_falls_so_it_waits_at_its_point_without_si
     const Vec3 arrived = at("Fish");
     while (fish.patrolBehaviorState == State::WaitingForNextMove) frames(1);
     EXPECT_NEAR(at("Fish").y, arrived.y, 1e-5f);
-    EXPECT_EQ(body("Fish").velocity, Vec3(0));
+    EXPECT_EQ(body("Fish").velocity(), Vec3(0));
     EXPECT_NEAR(at("Fish").y, 1, 1e-5f);
 }
 

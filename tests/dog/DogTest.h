@@ -65,7 +65,7 @@ protected:
     Vec3 position(std::string_view path) { return object(path).transform().position(); }
     void place(std::string_view path, Vec3 p) { object(path).transform().setPosition(p); }
     float yaw() { return object("Dog").transform().eulerAngles().y; }
-    Vec3 flatVelocity() { return {body().velocity.x, 0, body().velocity.z}; }
+    Vec3 flatVelocity() { return {body().velocity().x, 0, body().velocity().z}; }
 
     // The dog held in place: no gravity, no pushes, only what the code sets on
     // its transform moves it.

@@ -312,7 +312,7 @@ TEST_F(Locomotion, a_dog_that_runs_off_the_edge_of_the_world_falls_without_being
     ASSERT_LT(frame, 200) << "it reaches the edge";
     frames(25);
     EXPECT_FALSE(dog().grounded);
-    EXPECT_LT(body().velocity.y, -2.0f) << "it falls";
+    EXPECT_LT(body().velocity().y, -2.0f) << "it falls";
     // No longer pushed: the speed it left with stays, only the physics acts on it.
     const Vec3 leaving = flatVelocity();
     turnCamera(Vec3(0, 0, 0));

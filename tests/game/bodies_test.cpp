@@ -82,7 +82,7 @@ TEST_F(LevelBodies, the_dog_neither_turns_nor_spins_while_an_attack_recovers) {
         turned = std::max(turned, std::fabs(std::remainder(yaw(dog()) - heading, 360.0f)));
     }
     EXPECT_LT(turned, 0.5f) << "degrees: nothing but the controller turns the dog";
-    EXPECT_EQ(component<Rigidbody>("Dogs/Dog 0").angularVelocity, Vec3(0));
+    EXPECT_EQ(component<Rigidbody>("Dogs/Dog 0").angularVelocity(), Vec3(0));
 }
 
 TEST_F(LevelBodies, an_animal_that_runs_into_a_rock_stays_on_the_ground_and_can_still_be_hunted) {

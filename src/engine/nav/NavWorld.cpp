@@ -518,7 +518,7 @@ void NavWorld::drive(AgentRecord& a, float dt) {
         // The body moves the object while it is in the physics world (switched on; the
         // object is active while the agent is on a mesh).
         if (rb && rb->simulated()) {
-            if (!rb->isKinematic()) rb->velocity = Vec3(ca.vel[0], rb->velocity.y, ca.vel[2]);
+            if (!rb->isKinematic()) rb->setVelocity(Vec3(ca.vel[0], rb->velocity().y, ca.vel[2]));
             else rb->MovePosition(target);
         } else {
             c.transform().setPosition(target);

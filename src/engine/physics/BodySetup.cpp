@@ -9,9 +9,6 @@
 
 namespace hound::physics {
 
-namespace {
-
-// Axes frozen by constraints give 0, free ones 1.
 btVector3 linearFactor(unsigned c) {
     auto free = [c](RigidbodyConstraints axis) { return (c & static_cast<unsigned>(axis)) ? 0.0f : 1.0f; };
     return {free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
@@ -22,8 +19,6 @@ btVector3 angularFactor(unsigned c) {
     return {free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
             free(RigidbodyConstraints::FreezeRotationZ)};
 }
-
-}  // namespace
 
 btTransform PhysicsWorld::bodyFrame(const BodyRecord& b) const {
     const Transform& t = b.component->transform();
@@ -73,8 +68,9 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(&b.tag);
-        b.body->setLinearVelocity(bt(rb.velocity));
-        b.body->setAngularVelocity(bt(rb.angularVelocity * kDeg2Rad));
+        b.body->setLinearVelocity(bt(rb.velocity_));
+        b.body->setAngularVelocity(bt(rb.angularVelocity_ * kDeg2Rad));
+        rb.body_ = b.body.get();
     } else {
         b.body->setCollisionShape(shape);
     }

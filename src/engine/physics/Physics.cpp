@@ -103,6 +103,7 @@ void Physics::add(Collider& collider) { world_->addCollider(collider); }
 void Physics::remove(Collider& collider) { world_->removeCollider(collider); }
 void Physics::changed(Rigidbody& body) { world_->bodyChanged(body); }
 void Physics::changed(Collider& collider) { world_->colliderChanged(collider); }
+void Physics::asked(Rigidbody& body) { world_->bodyAsked(body); }
 
 // --- queries --------------------------------------------------------------------------
 

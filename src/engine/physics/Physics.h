@@ -103,6 +103,8 @@ private:
     // A setting of theirs, or their object's layer, changed.
     void changed(Rigidbody& body);
     void changed(Collider& collider);
+    // A body was asked to move, be pushed, wake or sleep.
+    void asked(Rigidbody& body);
 
     std::unique_ptr<physics::PhysicsWorld> world_;
 };

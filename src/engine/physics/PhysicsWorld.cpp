@@ -77,7 +77,16 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::setGravity(Vec3 g) {
     gravity_ = g;
     world_->setGravity(bt(g));
-    for (auto& b : bodies_) b->configChanged = true;
+    for (auto& b : bodies_) {
+        b->configChanged = true;
+        list(*b);
+    }
+}
+
+void PhysicsWorld::list(BodyRecord& b) {
+    if (b.listed) return;
+    b.listed = true;
+    listedBodies_.push_back(&b);
 }
 
 void PhysicsWorld::markDirty(BodyRecord& b) {
@@ -96,7 +105,12 @@ void PhysicsWorld::markDirty(ColliderRecord& c) {
 
 // --- what the game changed ------------------------------------------------------------
 
-void PhysicsWorld::bodyChanged(Rigidbody& rb) { rb.record_->configChanged = true; }
+void PhysicsWorld::bodyChanged(Rigidbody& rb) {
+    rb.record_->configChanged = true;
+    list(*rb.record_);
+}
+
+void PhysicsWorld::bodyAsked(Rigidbody& rb) { list(*rb.record_); }
 
 void PhysicsWorld::colliderChanged(Collider& c) { markDirty(*c.record_); }
 
@@ -110,8 +124,8 @@ void ObjectWatch::transformChanged(Transform&) { world->transformChanged(*this);
 
 void PhysicsWorld::transformChanged(const ObjectWatch& on) {
     if (BodyRecord* b = on.body) {
-        if (!b->moved) movedBodies_.push_back(b);
         b->moved = true;
+        list(*b);
     }
     for (ColliderRecord* c : on.colliders) noteMoved(*c);
 }
@@ -149,8 +163,6 @@ void PhysicsWorld::addBody(Rigidbody& component) {
     b.sequence = component.sequence();
     b.joined = ++joins_;
     b.tag.body = &b;
-    component.writtenVelocity_ = component.velocity;
-    component.writtenAngularVelocity_ = component.angularVelocity;
     component.record_ = &b;
     bodies_.push_back(std::move(rec));
     dirtyBodies_.push_back(&b);
@@ -158,7 +170,7 @@ void PhysicsWorld::addBody(Rigidbody& component) {
     rewatch(component.gameObject());
     // What joins is placed where its transform stands at the next step, as if moved there.
     b.moved = true;
-    movedBodies_.push_back(&b);
+    list(b);
     // The colliders below it may now move with it instead of with an outer body or not at all.
     forEachInHierarchy(component.gameObject(), [&](GameObject& g) {
         for (const auto& comp : g.components())
@@ -168,6 +180,10 @@ void PhysicsWorld::addBody(Rigidbody& component) {
 
 void PhysicsWorld::removeBody(Rigidbody& component) {
     BodyRecord* b = component.record_;
+    // The velocities stay with the component, for when it joins again.
+    component.velocity_ = component.velocity();
+    component.angularVelocity_ = component.angularVelocity();
+    component.body_ = nullptr;
     component.record_ = nullptr;
     removeFromWorld(*b);
     for (auto& c : colliders_)
@@ -183,7 +199,7 @@ void PhysicsWorld::removeBody(Rigidbody& component) {
             markDirty(*c);
         }
     std::erase(dirtyBodies_, b);
-    std::erase(movedBodies_, b);
+    std::erase(listedBodies_, b);
     std::erase_if(bodies_, [b](const auto& r) { return r.get() == b; });
     rewatch(component.gameObject());
 }

@@ -34,6 +34,10 @@ struct ColliderRecord;
 
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 
+// The axes that constraints (RigidbodyConstraints' bits) freeze give 0, free ones 1.
+btVector3 linearFactor(unsigned constraints);
+btVector3 angularFactor(unsigned constraints);
+
 // What each of our Bullet collision objects points back to (its user pointer). As a
 // ray index entry, its `layerBits` are the layers of the colliders in it and its
 // `object` is set while it is in the world.
@@ -82,10 +86,11 @@ struct alignas(64) BodyRecord : objectPool::Pooled {
     Rigidbody* component = nullptr;
     Transform* transform = nullptr;  // its object's (a component never changes object)
     std::unique_ptr<btRigidBody> body;
+    bool listed = false;         // in the world's list of bodies the next step takes something of
     bool configChanged = false;  // a setting was set since the last step
     bool moved = false;          // its transform moved since the last step or sync
-    bool movedByTarget = false;  // a kinematic MovePosition/MoveRotation this step
-    bool driven = false;         // a dynamic body that MovePosition drives this step, by `drive`
+    bool movedByTarget = false;  // a kinematic MovePosition/MoveRotation this step, until written back
+    bool driven = false;         // a dynamic body that MovePosition drives this step, by `drive`, until written back
     bool kinematic = false, gravity = true;  // as the body was last given them
     Vec3 centerOfMass{0};        // in the object's frame (rotation, no scale), metres
     Vec3 stepVelocity{0};        // at the start of the step, for contacts
@@ -196,6 +201,8 @@ public:
     // step takes a body's, the next step or query a collider's.
     void bodyChanged(Rigidbody& body);
     void colliderChanged(Collider& collider);
+    // The game asked a body to move, be pushed, wake or sleep.
+    void bodyAsked(Rigidbody& body);
     // The transform of an object it has a body or colliders on moved.
     void transformChanged(const ObjectWatch& on);
 
@@ -252,6 +259,8 @@ private:
     void markDirty(BodyRecord& b);
     void markDirty(ColliderRecord& c);
     void noteMoved(ColliderRecord& c);
+    // The next step takes what the game changed of `b`.
+    void list(BodyRecord& b);
     // Watches `g`'s transform while a body or collider of it is in the world.
     void rewatch(GameObject& g);
     bool settingsDiffer(const BodyRecord& b) const;
@@ -295,10 +304,12 @@ private:
     std::vector<ColliderRecord*> dirtyColliders_;
     std::vector<BodyRecord*> dirtyBodies_;
     bool structureDirty_ = false;
-    // What the game moved since the last step: colliders and bodies; and the triggers
-    // that ride on bodies, in the order they joined.
+    // What the game moved since the last step: colliders; bodies moved, set or asked
+    // for something (the step looks at no other body); and the triggers that ride on
+    // bodies, in the order they joined.
     std::vector<ColliderRecord*> movedColliders_;
-    std::vector<BodyRecord*> movedBodies_;
+    std::vector<BodyRecord*> listedBodies_;
+    std::vector<BodyRecord*> takenBodies_;  // those the step takes now, while it lists those for the next
     std::vector<ColliderRecord*> riders_;
     std::unordered_map<const GameObject*, std::unique_ptr<ObjectWatch>> watches_;
     // Spheres, boxes and capsules alike in kind and size share one Bullet shape, so

@@ -71,8 +71,11 @@ void Rigidbody::fields(FieldVisitor& v) {
     v("isKinematic", isKinematic_);
     constraintsField(v, "constraints", constraints_);
     v("sleepThreshold", sleepThreshold_);
-    v("velocity", velocity);
-    v("angularVelocity", angularVelocity);
+    // Read from Bullet's body and, on a write, given back to it in onFieldsSet.
+    velocity_ = velocity();
+    angularVelocity_ = angularVelocity();
+    v("velocity", velocity_);
+    v("angularVelocity", angularVelocity_);
 }
 
 std::optional<FieldError> Rigidbody::checkFields() const {
@@ -86,6 +89,11 @@ std::optional<FieldError> Rigidbody::checkFields() const {
 
 void Rigidbody::changed() {
     if (record_) engine().system<Physics>().changed(*this);
+}
+
+void Rigidbody::asked() {
+    anyPending_ = true;
+    if (record_) engine().system<Physics>().asked(*this);
 }
 
 // A setting written with the value it has is no change: the body is not set up again.
@@ -105,24 +113,56 @@ void Rigidbody::setConstraints(RigidbodyConstraints c) { set(constraints_, c); }
 void Rigidbody::setSleepThreshold(float metresPerSecond) { set(sleepThreshold_, metresPerSecond); }
 
 void Rigidbody::onLayerChanged() { changed(); }
-void Rigidbody::onFieldsSet() { changed(); }
+void Rigidbody::onFieldsSet() {
+    changed();
+    setVelocity(velocity_);
+    setAngularVelocity(angularVelocity_);
+}
+
+Vec3 Rigidbody::velocity() const { return body_ ? physics::vec(body_->getLinearVelocity()) : velocity_; }
+Vec3 Rigidbody::angularVelocity() const {
+    return body_ ? physics::vec(body_->getAngularVelocity()) * kRad2Deg : angularVelocity_;
+}
+
+// Into Bullet at once, so that a step reads no velocity of a body the game did not
+// touch. The axes frozen are the ones set now, as the next step will take them.
+void Rigidbody::setVelocity(Vec3 metresPerSecond) {
+    if (!body_) {
+        velocity_ = metresPerSecond;
+        return;
+    }
+    if (metresPerSecond == velocity()) return;
+    body_->setLinearVelocity(physics::bt(metresPerSecond) * physics::linearFactor(static_cast<unsigned>(constraints_)));
+    if (!isKinematic_) body_->activate(true);
+}
+
+void Rigidbody::setAngularVelocity(Vec3 degreesPerSecond) {
+    if (!body_) {
+        angularVelocity_ = degreesPerSecond;
+        return;
+    }
+    if (degreesPerSecond == angularVelocity()) return;
+    body_->setAngularVelocity(physics::bt(degreesPerSecond * kDeg2Rad) * physics::angularFactor(static_cast<unsigned>(constraints_)));
+    if (!isKinematic_) body_->activate(true);
+}
 
 Vec3 Rigidbody::position() const { return pending_.position.value_or(transform().position()); }
 Quat Rigidbody::rotation() const { return pending_.rotation.value_or(transform().rotation()); }
 
 void Rigidbody::MovePosition(Vec3 p) {
-    anyPending_ = true;
     pending_.position = p;
     pending_.movedInStep = engine().time.inFixedStep();
     pending_.stepsToPosition = 0;
+    asked();
 }
 void Rigidbody::MoveRotation(Quat q) {
-    anyPending_ = true;
     pending_.rotation = q;
+    asked();
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-    anyPending_ = pending_.pushed = true;
+    pending_.pushed = true;
+    asked();
     switch (mode) {
         case ForceMode::Force: pending_.force += force; break;
         case ForceMode::Acceleration: pending_.force += force * mass_; break;
@@ -132,7 +172,8 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-    anyPending_ = pending_.pushed = true;
+    pending_.pushed = true;
+    asked();
     switch (mode) {
         case ForceMode::Force: pending_.torque += torque; break;
         case ForceMode::Acceleration: pending_.angularAcceleration += torque; break;
@@ -155,13 +196,15 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    anyPending_ = pending_.wake = true;
+    pending_.wake = true;
     pending_.sleep = false;
+    asked();
 }
 
 void Rigidbody::Sleep() {
-    anyPending_ = pending_.sleep = true;
+    pending_.sleep = true;
     pending_.wake = false;
+    asked();
 }
 
 void Rigidbody::OnEnable() { engine().system<Physics>().add(*this); }

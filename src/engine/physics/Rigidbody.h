@@ -4,6 +4,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/math.h"
 
+class btRigidBody;
+
 namespace hound {
 
 namespace physics {
@@ -46,32 +48,34 @@ enum class ForceMode {
 // Rigid-body motion for its object and the colliders on it and its descendants.
 //
 // Its settings (mass, drag, kinematic...) take effect at the next step; setting
-// one marks the body for it. `velocity` and `angularVelocity` are the body's state:
-// between steps they are what the game reads and writes; each physics step first
-// takes what the game changed (velocities, moves, forces, a moved transform), then
-// steps, then writes the outcome back into them and the transform. So `velocity`
-// reads as the last step left it, and a value written now takes effect at the next
-// step.
+// one marks the body for it. The velocities are the body's state, Bullet's own
+// while the body is in the physics world: they read as the last step left them or
+// as the game set them since, and a velocity set now takes effect at the next
+// step. Each physics step first takes what else the game changed (moves, forces, a
+// moved transform), then steps, then writes the outcome back into the transform.
 //
-// Aligned to a cache line: what the physics and navigation steps read and write of
-// every body lies on its second (the two velocities and the private fields declared
-// beside them).
+// Aligned to a cache line: what the physics and navigation steps read of every body
+// lies on its second (the private fields declared first).
 class alignas(64) Rigidbody final : public Behaviour {
-public:
-    Vec3 velocity{0};         // m/s, world
-    Vec3 angularVelocity{0};  // degrees per second about the world axes
-
-private:
-    // The velocities as the last write-back left them: a field that differs was
-    // written by the game since.
-    Vec3 writtenVelocity_{0}, writtenAngularVelocity_{0};
+    btRigidBody* body_ = nullptr;  // Bullet's, from when the physics world builds it until it leaves
+    physics::BodyRecord* record_ = nullptr;  // the physics world's, while enabled and active
     bool isKinematic_ = false;
     bool anyPending_ = false;  // something waits in pending_ (a move, a push, a wake or a sleep)
-    physics::BodyRecord* record_ = nullptr;  // the physics world's, while enabled and active
+    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    // The velocities while there is no Bullet body: until it is built, and after it
+    // left the world.
+    Vec3 velocity_{0}, angularVelocity_{0};
 
 public:
     // In the physics world: enabled on an active object.
     bool simulated() const { return record_ != nullptr; }
+
+    // The velocities now. Setting one that differs wakes the body; a frozen axis
+    // keeps none; a kinematic body takes its velocity from its moves at each step.
+    Vec3 velocity() const;  // m/s, world
+    void setVelocity(Vec3 metresPerSecond);
+    Vec3 angularVelocity() const;  // degrees per second about the world axes
+    void setAngularVelocity(Vec3 degreesPerSecond);
 
     float mass() const { return mass_; }  // kg, > 0
     void setMass(float kg);
@@ -133,6 +137,8 @@ private:
 
     // The next step takes the settings again.
     void changed();
+    // The next step takes what waits in pending_.
+    void asked();
     template <class T>
     void set(T& setting, T value);
 
@@ -140,7 +146,6 @@ private:
     float drag_ = 0;
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
-    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     float sleepThreshold_ = 0.8f;
 
     // What the game asked for until the next step, looked at only when `anyPending_`

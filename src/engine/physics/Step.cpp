@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -10,14 +11,17 @@
 namespace hound::physics {
 
 namespace {
-bool joinedBefore(const ColliderRecord* a, const ColliderRecord* b) { return a->joined < b->joined; }
+template <class Record>
+bool joinedBefore(const Record* a, const Record* b) {
+    return a->joined < b->joined;
+}
 }  // namespace
 
 // The colliders the game moved, in the order they joined: each is rebuilt when its
 // scale changed, a part of a body when it moved within the body or left it, a
 // static one when it came under a body; else a static one is placed anew.
 void PhysicsWorld::settleMoves() {
-    std::sort(movedColliders_.begin(), movedColliders_.end(), joinedBefore);
+    std::sort(movedColliders_.begin(), movedColliders_.end(), joinedBefore<ColliderRecord>);
     for (ColliderRecord* c : movedColliders_) settleMove(*c);
     movedColliders_.clear();
 }
@@ -50,15 +54,26 @@ void PhysicsWorld::settleMove(ColliderRecord& c) {
     }
 }
 
+// The bodies the game changed, in the order they joined. Contacts want every body's
+// velocity at the start of the step, so while something listens for them every
+// body is looked at.
 void PhysicsWorld::syncBodiesIn(float dt, std::uint32_t stepsLeft) {
     drivenThisStep_ = 0;
-    for (auto& rec : bodies_) {
-        BodyRecord& b = *rec;
+    takenBodies_.swap(listedBodies_);
+    std::sort(takenBodies_.begin(), takenBodies_.end(), joinedBefore<BodyRecord>);
+    auto take = [&](BodyRecord& b) {
+        b.listed = false;
         takeSettings(b);
         Vec3 targetVelocity = takeMove(b, dt, stepsLeft);
         takePushes(b, targetVelocity, dt);
-    }
-    movedBodies_.clear();
+        // A move that takes more steps goes on at the next.
+        if (b.component->anyPending_) list(b);
+    };
+    if (engine().world.listensForContacts())
+        for (auto& b : bodies_) take(*b);
+    else
+        for (BodyRecord* b : takenBodies_) take(*b);
+    takenBodies_.clear();
     // Triggers that ride on bodies follow their transforms.
     for (ColliderRecord* c : riders_) {
         c->object->setWorldTransform(shapeWorldPose(*c));
@@ -89,8 +104,6 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
     Rigidbody& rb = *b.component;
     btRigidBody& body = *b.body;
     const Transform& t = *b.transform;
-    b.movedByTarget = false;
-    b.driven = false;
     Vec3 targetVelocity(0);
     Rigidbody::Pending& p = rb.pending_;
     if (rb.anyPending_ && (p.position || p.rotation)) {
@@ -130,7 +143,7 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
     return targetVelocity;
 }
 
-// Velocities the game wrote, and the pushes it asked for, then none pending.
+// The pushes the game asked for, then none pending.
 void PhysicsWorld::takePushes(BodyRecord& b, Vec3 targetVelocity, float dt) {
     Rigidbody& rb = *b.component;
     btRigidBody& body = *b.body;
@@ -138,15 +151,6 @@ void PhysicsWorld::takePushes(BodyRecord& b, Vec3 targetVelocity, float dt) {
     if (b.kinematic) {
         b.stepVelocity = targetVelocity;
     } else {
-        // Velocities the game wrote since the last step; frozen axes keep none.
-        if (rb.velocity != rb.writtenVelocity_) {
-            body.setLinearVelocity(bt(rb.velocity) * body.getLinearFactor());
-            body.activate(true);
-        }
-        if (rb.angularVelocity != rb.writtenAngularVelocity_) {
-            body.setAngularVelocity(bt(rb.angularVelocity * kDeg2Rad) * body.getAngularFactor());
-            body.activate(true);
-        }
         if (rb.anyPending_) takeAsked(b);
         if (b.driven) {
             // The move stands in for the body's own motion across gravity, which
@@ -214,9 +218,9 @@ void PhysicsWorld::takeAsked(BodyRecord& b) {
 void PhysicsWorld::syncBodiesOut(float dt) {
     for (auto& rec : bodies_) {
         BodyRecord& b = *rec;
-        Rigidbody& rb = *b.component;
         btRigidBody& body = *b.body;
         if (b.driven) {
+            b.driven = false;
             // Of what the step did to a driven body it keeps only its speed along
             // gravity: the move was the game's, not momentum.
             btVector3 own = body.getLinearVelocity() - bt(b.drive / dt) * body.getLinearFactor();
@@ -224,13 +228,12 @@ void PhysicsWorld::syncBodiesOut(float dt) {
             body.setDamping(b.applied.drag, b.applied.angularDrag);
         }
         if (!b.kinematic ? body.isActive() : b.movedByTarget) {
+            b.movedByTarget = false;
             const btTransform& frame = body.getWorldTransform();
             Quat q = quat(frame.getRotation());
             // The step's own outcome is no move of the game's.
             b.transform->setPositionAndRotationByWatcher(vec(frame.getOrigin()) - q * b.centerOfMass, q);
         }
-        rb.velocity = rb.writtenVelocity_ = vec(body.getLinearVelocity());
-        rb.angularVelocity = rb.writtenAngularVelocity_ = vec(body.getAngularVelocity()) * kRad2Deg;
     }
 }
 
@@ -252,10 +255,11 @@ void PhysicsWorld::syncTransforms() {
     flush();
     settleMoves();
     flush();
-    std::sort(movedBodies_.begin(), movedBodies_.end(),
-              [](const BodyRecord* a, const BodyRecord* b) { return a->joined < b->joined; });
+    // Those moved stay listed for the next step, which takes the rest of what they
+    // were given.
+    std::sort(listedBodies_.begin(), listedBodies_.end(), joinedBefore<BodyRecord>);
     bool moved = !riders_.empty();
-    for (BodyRecord* b : movedBodies_) {
+    for (BodyRecord* b : listedBodies_) {
         if (!b->moved) continue;
         b->moved = false;
         moved = true;
@@ -264,7 +268,6 @@ void PhysicsWorld::syncTransforms() {
         b->body->setInterpolationWorldTransform(frame);
         world_->updateSingleAabb(b->body.get());
     }
-    movedBodies_.clear();
     for (ColliderRecord* c : riders_) {
         c->object->setWorldTransform(shapeWorldPose(*c));
         world_->updateSingleAabb(c->object.get());

@@ -69,8 +69,8 @@ TEST_F(Agents, the_crowd_steers_and_the_body_moves) {
         frames(1);
         // The body went where the agent said: its horizontal velocity is the agent's
         // (to the solver's rounding, on the frictionless capsule).
-        EXPECT_NEAR(rb.velocity.x, a.velocity.x, 1e-5f);
-        EXPECT_NEAR(rb.velocity.z, a.velocity.z, 1e-5f);
+        EXPECT_NEAR(rb.velocity().x, a.velocity.x, 1e-5f);
+        EXPECT_NEAR(rb.velocity().z, a.velocity.z, 1e-5f);
         // And before the next update the agent stands where the body ended up.
         EXPECT_NEAR(a.nextPosition().x, at("Wolf").x, 0.01f);
         EXPECT_NEAR(a.nextPosition().z, at("Wolf").z, 0.01f);
@@ -93,7 +93,7 @@ TEST_F(Agents, an_agent_drives_the_body_its_object_has_now) {
     auto* rb = fox.AddComponent<Rigidbody>();
     rb->setFreezeRotation(true);
     frames(10);
-    EXPECT_GT(rb->velocity.x, 2.0f);
+    EXPECT_GT(rb->velocity().x, 2.0f);
     Destroy(rb);
     frames(1);  // gone at the end of the frame
     float x = at("Fox").x;

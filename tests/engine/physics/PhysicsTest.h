@@ -91,7 +91,7 @@ public:
     void fields(FieldVisitor& v) override { v("velocity", velocity); }
     void FixedUpdate() override {
         Rigidbody& body = *GetComponent<Rigidbody>();
-        body.velocity = Vec3(velocity.x, body.velocity.y, velocity.z);
+        body.setVelocity(Vec3(velocity.x, body.velocity().y, velocity.z));
     }
 };
 

@@ -30,11 +30,11 @@ TEST_P(FallsAndRests, a_body_falls_and_comes_to_rest_on_the_floor) {
         {"name": "Thing", "position": [0, 5, 0], "components": [{"type": "Rigidbody"}, )" + c.collider + "]}]}");
     frames(25);  // 0.5 s: falling freely, about 1.2 m down by then
     EXPECT_LT(at("Thing").y, 4.0f);
-    EXPECT_LT(body("Thing").velocity.y, -3.0f);
+    EXPECT_LT(body("Thing").velocity().y, -3.0f);
     frames(175);  // 4 s in all
     EXPECT_NEAR(at("Thing").y, c.restHeight, 0.03f);
     EXPECT_NEAR(at("Thing").x, 0, 1e-3f);
-    EXPECT_LT(glm::length(body("Thing").velocity), 0.05f);
+    EXPECT_LT(glm::length(body("Thing").velocity()), 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FallsAndRests,
@@ -76,7 +76,7 @@ TEST_F(Bodies, a_kinematic_body_stands_until_it_is_made_dynamic) {
     frames(30);  // 1.58 s: let go at 1 s, then over half a second of falling
     EXPECT_FALSE(body("Dog").isKinematic());
     EXPECT_LT(at("Dog").y, 2.0f);
-    EXPECT_LT(body("Dog").velocity.y, -3.0f);
+    EXPECT_LT(body("Dog").velocity().y, -3.0f);
 }
 
 TEST_F(Bodies, a_kinematic_body_moved_by_MovePosition_pushes_a_dynamic_one) {
@@ -90,7 +90,7 @@ TEST_F(Bodies, a_kinematic_body_moved_by_MovePosition_pushes_a_dynamic_one) {
         frames(1);
     }
     EXPECT_NEAR(at("Pusher").x, 2, 1e-5f);
-    EXPECT_NEAR(pusher.velocity.x, 2.5f, 1e-3f);  // the velocity the moves give it
+    EXPECT_NEAR(pusher.velocity().x, 2.5f, 1e-3f);  // the velocity the moves give it
     EXPECT_GT(at("Crate").x, 2.9f);               // pushed ahead of it
 }
 
@@ -156,7 +156,7 @@ TEST_F(Bodies, freezing_all_axes_at_run_time_stops_a_moving_body_where_it_is) {
     // As an attacking animal: frozen, while its agent keeps asking for 5 m/s.
     auto chase = [&](int n) {
         for (int i = 0; i < n; ++i) {
-            rb.velocity = Vec3(5, 0, 0);
+            rb.setVelocity(Vec3(5, 0, 0));
             frames(1);
         }
     };
@@ -164,7 +164,7 @@ TEST_F(Bodies, freezing_all_axes_at_run_time_stops_a_moving_body_where_it_is) {
     Vec3 held = at("Wolf");
     chase(10);
     EXPECT_EQ(at("Wolf"), held);
-    EXPECT_EQ(rb.velocity, Vec3(0));
+    EXPECT_EQ(rb.velocity(), Vec3(0));
     rb.setConstraints(RigidbodyConstraints::None);
     chase(10);
     EXPECT_NEAR(at("Wolf").x, held.x + 1, 1e-4f);  // 5 m/s again for 0.2 s
@@ -201,7 +201,7 @@ TEST_P(Pushes, a_push_is_felt_in_the_next_step_and_only_once) {
     Rigidbody& rb = body("Ball");
     if (c.torque) rb.AddTorque(Vec3(0, 10, 0), c.mode);
     else rb.AddForce(Vec3(10, 0, 0), c.mode);
-    auto speed = [&] { return c.torque ? rb.angularVelocity.y : rb.velocity.x; };
+    auto speed = [&] { return c.torque ? rb.angularVelocity().y : rb.velocity().x; };
     EXPECT_EQ(speed(), 0.0f) << "nothing happens before the step";
     frames(1);
     EXPECT_NEAR(speed(), c.expected, 1e-3f * c.expected);
@@ -264,7 +264,7 @@ TEST_F(Bodies, a_body_of_two_capsules_lies_flat_on_a_box) {
     frames(200);
     EXPECT_NEAR(at("Sledge").y, 0.3f, 0.03f);
     EXPECT_GT(std::fabs(object("Sledge").transform().rotation().w), 0.999f);
-    EXPECT_LT(glm::length(body("Sledge").velocity), 0.05f);
+    EXPECT_LT(glm::length(body("Sledge").velocity()), 0.05f);
 }
 
 TEST_F(Bodies, bodies_and_colliders_added_at_run_time_fall_as_pieces_of_a_broken_prop) {
@@ -347,8 +347,8 @@ TEST_F(Bodies, the_same_scene_run_twice_ends_bit_for_bit_the_same) {
             Rigidbody& rb = body(name);
             Vec3 p = t.position();
             Quat q = t.rotation();
-            float values[] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, rb.velocity.x, rb.velocity.y, rb.velocity.z,
-                              rb.angularVelocity.x, rb.angularVelocity.y, rb.angularVelocity.z};
+            float values[] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, rb.velocity().x, rb.velocity().y, rb.velocity().z,
+                              rb.angularVelocity().x, rb.angularVelocity().y, rb.angularVelocity().z};
             for (float f : values) {
                 std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
                 for (int k = 0; k < 4; ++k) {
@@ -393,7 +393,7 @@ TEST_P(CapsuleOnBox, a_capsule_rests_on_or_stops_at_a_box) {
     frames(200);
     EXPECT_NEAR(glm::length(at("Capsule") - c.expected), 0, c.tolerance) << at("Capsule").x << " " << at("Capsule").y
                                                                         << " " << at("Capsule").z;
-    EXPECT_LT(glm::length(body("Capsule").velocity), 0.05f);
+    EXPECT_LT(glm::length(body("Capsule").velocity()), 0.05f);
     EXPECT_GT(std::fabs(glm::dot(object("Capsule").transform().rotation(), start)), 0.999f) << "it lies as it fell";
 }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "PhysicsTest.h"
+#include "engine/scene/BuildContext.h"
 
 namespace hound::test {
 namespace {
@@ -57,9 +58,56 @@ TEST_F(Changes, a_body_let_off_gravity_at_run_time_floats_on_with_its_speed) {
         {"type": "Rigidbody", "drag": 0}, {"type": "SphereCollider"}]}]})");
     frames(10);
     body("Ball").setUseGravity(false);
-    const Vec3 falling = body("Ball").velocity;
+    const Vec3 falling = body("Ball").velocity();
     frames(10);
-    EXPECT_NEAR(body("Ball").velocity.y, falling.y, 1e-4f);
+    EXPECT_NEAR(body("Ball").velocity().y, falling.y, 1e-4f);
+}
+
+TEST_F(Changes, a_body_at_rest_sleeps_and_only_a_velocity_that_differs_wakes_it) {
+    loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
+        {"name": "Crate", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}]})");
+    frames(200);  // 4 s: at rest for more than the 2 s it takes to fall asleep
+    Rigidbody& rb = body("Crate");
+    ASSERT_TRUE(rb.IsSleeping());
+    rb.setVelocity(rb.velocity());
+    frames(1);
+    EXPECT_TRUE(rb.IsSleeping()) << "the velocity it has is no change";
+    rb.setVelocity(Vec3(2, 0, 0));
+    EXPECT_EQ(rb.velocity(), Vec3(2, 0, 0)) << "it reads as set before the step";
+    frames(1);
+    EXPECT_FALSE(rb.IsSleeping());
+    EXPECT_GT(at("Crate").x, 0.02f);
+}
+
+TEST_F(Changes, a_body_switched_off_keeps_its_velocity_and_goes_on_with_it_when_switched_on) {
+    loadOrFail(R"({"objects": [{"name": "Ball", "components": [
+        {"type": "Rigidbody", "useGravity": false, "drag": 0, "velocity": [2, 0, 0]}, {"type": "SphereCollider"}]}]})");
+    Rigidbody& rb = body("Ball");
+    frames(1);
+    rb.setVelocity(Vec3(0, 0, 4));
+    frames(5);
+    rb.setEnabled(false);
+    const Vec3 left = at("Ball");
+    EXPECT_EQ(rb.velocity(), Vec3(0, 0, 4));
+    frames(5);
+    EXPECT_EQ(at("Ball"), left);
+    rb.setEnabled(true);
+    frames(5);
+    EXPECT_NEAR(at("Ball").z, left.z + 4 * 0.1f, 1e-4f);
+    EXPECT_EQ(at("Ball").x, left.x);
+}
+
+TEST_F(Changes, a_velocity_written_through_the_fields_as_the_runner_does_reaches_a_body_in_the_world) {
+    loadOrFail(R"({"objects": [{"name": "Ball", "components": [
+        {"type": "Rigidbody", "useGravity": false, "drag": 0}, {"type": "SphereCollider"}]}]})");
+    frames(1);
+    Rigidbody& rb = body("Ball");
+    BuildContext ctx;
+    readFields(rb, nlohmann::json{{"velocity", {0, 0, 3}}}, ctx, nullptr, "set");
+    rb.onFieldsSet();
+    frames(1);
+    EXPECT_FLOAT_EQ(at("Ball").z, 3 * 0.02f);
+    EXPECT_EQ(writeFields(rb)["velocity"], nlohmann::json({0, 0, 3}));
 }
 
 TEST_F(Changes, a_listener_added_to_a_body_already_touching_hears_the_contact_begin) {

@@ -67,7 +67,7 @@ TEST_F(Contacts, a_collision_enters_once_stays_while_touching_and_exits_once) {
     EXPECT_EQ(seen.front(), "Enter Ball<-Ground");
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], "Stay Ball<-Ground");
     resetJournal();
-    body("Ball").velocity = Vec3(0, 8, 0);
+    body("Ball").setVelocity(Vec3(0, 8, 0));
     frames(10);
     // The step that sends it up starts from the floor: a last stay, then the exit.
     EXPECT_THAT(journal(), ElementsAre("Stay Ball<-Ground", "Exit Ball<-Ground"));

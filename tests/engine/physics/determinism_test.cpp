@@ -48,8 +48,8 @@ std::uint64_t hashOfBodies(Scene& scene) {
             if (!rb) return;
             h.add(g.transform().position());
             h.add(g.transform().rotation());
-            h.add(rb->velocity);
-            h.add(rb->angularVelocity);
+            h.add(rb->velocity());
+            h.add(rb->angularVelocity());
         });
     return h.value();
 }

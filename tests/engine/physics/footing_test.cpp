@@ -52,7 +52,7 @@ TEST_P(DrivenAtFrameRate, a_driven_body_goes_as_far_as_it_is_moved_and_no_farthe
     frames(fps / 2);
     EXPECT_NEAR(at("Crate").z, moved, 1e-3f) << "where it was moved, without drifting on";
     EXPECT_NEAR(at("Crate").y, 0.5f, 0.01f) << "resting on the floor";
-    EXPECT_NEAR(body("Crate").velocity.z, 0, 0.01f) << "the moves give it no speed of its own";
+    EXPECT_NEAR(body("Crate").velocity().z, 0, 0.01f) << "the moves give it no speed of its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, DrivenAtFrameRate, ::testing::Values(25, 60, 144),
@@ -66,10 +66,10 @@ TEST_F(Footing, once_no_longer_driven_a_body_is_held_by_the_floors_friction_agai
     frames(30);
     component<Driver>("Crate").setEnabled(false);
     frames(1);  // the last move it was given
-    body("Crate").velocity = Vec3(0, 0, 5);
+    body("Crate").setVelocity(Vec3(0, 0, 5));
     frames(25);
     // Sliding on the floor, friction 0.6 × 0.6 takes 0.36 g: 3.5 m/s² for 0.5 s.
-    EXPECT_NEAR(body("Crate").velocity.z, 5 - 0.36f * 9.81f * 0.5f, 0.2f);
+    EXPECT_NEAR(body("Crate").velocity().z, 5 - 0.36f * 9.81f * 0.5f, 0.2f);
 }
 
 // At 15 frames a second each frame spans three or four steps.
