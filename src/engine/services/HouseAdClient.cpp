@@ -70,6 +70,7 @@ public:
         if (!thread_.joinable()) thread_ = std::thread([this] { serve(); });
         const std::uint64_t request = ++submitted_;
         waiting_.push_back({request, due});
+        idle_ = false;
         {
             std::lock_guard lock(mutex_);
             requests_.push_back({request, due, std::move(work)});
@@ -80,6 +81,8 @@ public:
     // Main thread. Waits until every request due by `now` has been worked out, then moves the
     // answers due by `now` into `out`, in the order of their due times, then of their requests.
     void collectDue(double now, Answers& out) {
+        // Most frames of a run have nothing asked and nothing to hand over: no lock then.
+        if (idle_) return;
         std::uint64_t needed = 0;
         for (const Waiting& w : waiting_)
             if (w.due <= now + kClockEpsilon) needed = std::max(needed, w.request);
@@ -90,6 +93,7 @@ public:
                                          [&](const Answer& a) { return a.due <= now + kClockEpsilon; });
         out.insert(out.end(), std::make_move_iterator(answers_.begin()), std::make_move_iterator(due));
         answers_.erase(answers_.begin(), due);
+        idle_ = waiting_.empty() && answers_.empty();
         lock.unlock();
         std::stable_sort(out.begin(), out.end(), [](const Answer& a, const Answer& b) {
             return a.due != b.due ? a.due < b.due : a.request < b.request;
@@ -130,6 +134,7 @@ private:
     // Main thread only.
     std::uint64_t submitted_ = 0;
     std::vector<Waiting> waiting_;  // submitted and perhaps not worked out yet
+    bool idle_ = true;              // every request worked out and every answer collected
 
     std::mutex mutex_;
     std::condition_variable wake_, answered_;

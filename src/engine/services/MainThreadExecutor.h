@@ -1,5 +1,6 @@
 // Hands work from any thread to the main thread, to run at the next frame.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::function<void()>> posted_;   // guarded by mutex_
+    std::atomic<bool> anyPosted_ = false;         // posted_ is not empty; written under mutex_
     std::vector<std::function<void()>> running_;  // main thread only; keeps its capacity
     bool isRunning_ = false;                      // main thread only
 };

@@ -631,6 +631,16 @@ TEST(MainThreadExecutor, runs_each_posted_action_once_in_order) {
     EXPECT_THAT(ran, ElementsAre(1, 2, 3));
 }
 
+TEST(MainThreadExecutor, an_action_posted_from_another_thread_after_idle_frames_runs_at_the_next_call) {
+    MainThreadExecutor executor;
+    executor.runPending();  // frames with nothing posted
+    executor.runPending();
+    bool ran = false;
+    std::thread([&] { executor.post([&] { ran = true; }); }).join();
+    executor.runPending();
+    EXPECT_TRUE(ran);
+}
+
 TEST(MainThreadExecutor, an_action_posted_while_running_waits_for_the_next_run) {
     MainThreadExecutor executor;
     std::vector<std::string> ran;
