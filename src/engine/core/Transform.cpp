@@ -177,6 +177,11 @@ void Transform::setPositionAndRotation(Vec3 p, Quat q) { setWorldPose(p, q, true
 
 void Transform::setPositionAndRotationByWatcher(Vec3 p, Quat q) { setWorldPose(p, q, false); }
 
+void Transform::setPositionByWatcher(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    markDirty(false);
+}
+
 void Transform::setWorldPose(Vec3 p, Quat q, bool tellWatcher) {
     if (parent_)
         setLocalPose(parent_->InverseTransformPoint(p), glm::inverse(parent_->rotation()) * q, tellWatcher);

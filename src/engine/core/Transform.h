@@ -101,6 +101,8 @@ public:
     // setPositionAndRotation, but the watcher is not told of what it did itself; the
     // children and their watchers are.
     void setPositionAndRotationByWatcher(Vec3 p, Quat q);
+    // The same for the position alone.
+    void setPositionByWatcher(Vec3 p);
 
     // Engine internals: detach from the parent without any pose change (destruction).
     void detachFromParent();

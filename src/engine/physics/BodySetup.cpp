@@ -14,6 +14,11 @@ btVector3 linearFactor(unsigned c) {
     return {free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
             free(RigidbodyConstraints::FreezePositionZ)};
 }
+bool turns(unsigned c) {
+    const auto all = static_cast<unsigned>(RigidbodyConstraints::FreezeRotation);
+    return (c & all) != all;
+}
+
 btVector3 angularFactor(unsigned c) {
     auto free = [c](RigidbodyConstraints axis) { return (c & static_cast<unsigned>(axis)) ? 0.0f : 1.0f; };
     return {free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
@@ -106,6 +111,7 @@ void PhysicsWorld::configureBody(BodyRecord& b) {
     Rigidbody& rb = *b.component;
     btRigidBody& body = *b.body;
     BodyRecord::Applied& a = b.applied;
+    b.rotationHeld = false;
     a.mass = rb.mass();
     a.drag = rb.drag();
     a.angularDrag = rb.angularDrag();
@@ -147,9 +153,7 @@ void PhysicsWorld::configureBody(BodyRecord& b) {
     body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
     body.setSleepingThresholds(a.sleepThreshold, a.sleepThreshold);
     // A body that cannot turn has no gyroscopic torque to work out.
-    bool turns = (a.constraints & static_cast<unsigned>(RigidbodyConstraints::FreezeRotation)) !=
-                 static_cast<unsigned>(RigidbodyConstraints::FreezeRotation);
-    body.setFlags(turns ? body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+    body.setFlags(turns(a.constraints) ? body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
                         : body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     body.updateInertiaTensor();
 }

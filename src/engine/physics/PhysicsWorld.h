@@ -37,6 +37,8 @@ enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 // The axes that constraints (RigidbodyConstraints' bits) freeze give 0, free ones 1.
 btVector3 linearFactor(unsigned constraints);
 btVector3 angularFactor(unsigned constraints);
+// The constraints leave it some axis to turn about.
+bool turns(unsigned constraints);
 
 // What each of our Bullet collision objects points back to (its user pointer). As a
 // ray index entry, its `layerBits` are the layers of the colliders in it and its
@@ -92,6 +94,10 @@ struct alignas(64) BodyRecord : objectPool::Pooled {
     bool movedByTarget = false;  // a kinematic MovePosition/MoveRotation this step, until written back
     bool driven = false;         // a dynamic body that MovePosition drives this step, by `drive`, until written back
     bool kinematic = false, gravity = true;  // as the body was last given them
+    // Its transform has the rotation Bullet's body has, which the body keeps: it
+    // cannot turn, and it was written back once since it was last placed. Its centre
+    // of mass is its object's origin, so a write-back is the position alone.
+    bool rotationHeld = false;
     Vec3 centerOfMass{0};        // in the object's frame (rotation, no scale), metres
     Vec3 stepVelocity{0};        // at the start of the step, for contacts
     Vec3 drive{0};               // metres

@@ -132,7 +132,8 @@ void Rigidbody::setVelocity(Vec3 metresPerSecond) {
         return;
     }
     if (metresPerSecond == velocity()) return;
-    body_->setLinearVelocity(physics::bt(metresPerSecond) * physics::linearFactor(static_cast<unsigned>(constraints_)));
+    const auto frozen = static_cast<unsigned>(constraints_);
+    body_->setLinearVelocity(physics::bt(metresPerSecond) * physics::linearFactor(frozen));
     if (!isKinematic_) body_->activate(true);
 }
 
@@ -142,7 +143,8 @@ void Rigidbody::setAngularVelocity(Vec3 degreesPerSecond) {
         return;
     }
     if (degreesPerSecond == angularVelocity()) return;
-    body_->setAngularVelocity(physics::bt(degreesPerSecond * kDeg2Rad) * physics::angularFactor(static_cast<unsigned>(constraints_)));
+    const auto frozen = static_cast<unsigned>(constraints_);
+    body_->setAngularVelocity(physics::bt(degreesPerSecond * kDeg2Rad) * physics::angularFactor(frozen));
     if (!isKinematic_) body_->activate(true);
 }
 

@@ -107,6 +107,7 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
     Vec3 targetVelocity(0);
     Rigidbody::Pending& p = rb.pending_;
     if (rb.anyPending_ && (p.position || p.rotation)) {
+        b.rotationHeld = false;
         Vec3 to = t.position();
         if (p.position) {
             // This step's share of the move: the rest of the way over the steps left for it.
@@ -134,6 +135,7 @@ Vec3 PhysicsWorld::takeMove(BodyRecord& b, float dt, std::uint32_t stepsLeft) {
         if (p.position && --p.stepsToPosition == 0) p.position.reset();
         p.rotation.reset();
     } else if (b.moved) {
+        b.rotationHeld = false;
         btTransform frame = bodyFrame(b);
         body.setWorldTransform(frame);
         body.setInterpolationWorldTransform(frame);
@@ -230,9 +232,15 @@ void PhysicsWorld::syncBodiesOut(float dt) {
         if (!b.kinematic ? body.isActive() : b.movedByTarget) {
             b.movedByTarget = false;
             const btTransform& frame = body.getWorldTransform();
-            Quat q = quat(frame.getRotation());
             // The step's own outcome is no move of the game's.
+            if (b.rotationHeld) {
+                b.transform->setPositionByWatcher(vec(frame.getOrigin()));
+                continue;
+            }
+            Quat q = quat(frame.getRotation());
             b.transform->setPositionAndRotationByWatcher(vec(frame.getOrigin()) - q * b.centerOfMass, q);
+            b.rotationHeld = !b.kinematic && !turns(b.applied.constraints) && b.centerOfMass == Vec3(0) &&
+                             !b.transform->parent();
         }
     }
 }
@@ -262,6 +270,7 @@ void PhysicsWorld::syncTransforms() {
     for (BodyRecord* b : listedBodies_) {
         if (!b->moved) continue;
         b->moved = false;
+        b->rotationHeld = false;
         moved = true;
         btTransform frame = bodyFrame(*b);
         b->body->setWorldTransform(frame);

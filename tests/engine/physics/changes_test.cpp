@@ -110,6 +110,21 @@ TEST_F(Changes, a_velocity_written_through_the_fields_as_the_runner_does_reaches
     EXPECT_EQ(writeFields(rb)["velocity"], nlohmann::json({0, 0, 3}));
 }
 
+TEST_F(Changes, a_body_that_cannot_turn_is_turned_by_MoveRotation_and_its_transform_shows_it) {
+    loadOrFail(R"({"objects": [{"name": "Boar", "components": [
+        {"type": "Rigidbody", "useGravity": false, "drag": 0, "constraints": ["FreezeRotation"], "velocity": [1, 0, 0]},
+        {"type": "SphereCollider"}]}]})");
+    frames(5);  // moving on, its rotation written back
+    Rigidbody& rb = body("Boar");
+    const Quat yaw = angleAxis(90.0f, kUp);
+    rb.MoveRotation(yaw);
+    frames(2);
+    EXPECT_NEAR(std::fabs(glm::dot(object("Boar").transform().rotation(), yaw)), 1.0f, 1e-6f);
+    frames(5);
+    EXPECT_NEAR(std::fabs(glm::dot(object("Boar").transform().rotation(), yaw)), 1.0f, 1e-6f) << "and keeps it";
+    EXPECT_NEAR(at("Boar").x, 12 * 0.02f, 1e-4f);
+}
+
 TEST_F(Changes, a_listener_added_to_a_body_already_touching_hears_the_contact_begin) {
     loadOrFail(std::string(R"({"objects": [)") + kFloor + R"(,
         {"name": "Ball", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})");
