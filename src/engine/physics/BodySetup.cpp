@@ -14,15 +14,15 @@ btVector3 linearFactor(unsigned c) {
     return {free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
             free(RigidbodyConstraints::FreezePositionZ)};
 }
-bool turns(unsigned c) {
-    const auto all = static_cast<unsigned>(RigidbodyConstraints::FreezeRotation);
-    return (c & all) != all;
-}
-
 btVector3 angularFactor(unsigned c) {
     auto free = [c](RigidbodyConstraints axis) { return (c & static_cast<unsigned>(axis)) ? 0.0f : 1.0f; };
     return {free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
             free(RigidbodyConstraints::FreezeRotationZ)};
+}
+
+bool turns(unsigned c) {
+    const auto all = static_cast<unsigned>(RigidbodyConstraints::FreezeRotation);
+    return (c & all) != all;
 }
 
 btTransform PhysicsWorld::bodyFrame(const BodyRecord& b) const {

@@ -91,8 +91,10 @@ struct alignas(64) BodyRecord : objectPool::Pooled {
     bool listed = false;         // in the world's list of bodies the next step takes something of
     bool configChanged = false;  // a setting was set since the last step
     bool moved = false;          // its transform moved since the last step or sync
-    bool movedByTarget = false;  // a kinematic MovePosition/MoveRotation this step, until written back
-    bool driven = false;         // a dynamic body that MovePosition drives this step, by `drive`, until written back
+    // Until the step is written back: a kinematic MovePosition/MoveRotation this step;
+    // a dynamic body that MovePosition drives this step, by `drive`.
+    bool movedByTarget = false;
+    bool driven = false;
     bool kinematic = false, gravity = true;  // as the body was last given them
     // Its transform has the rotation Bullet's body has, which the body keeps: it
     // cannot turn, and it was written back once since it was last placed. Its centre
