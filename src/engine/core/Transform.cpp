@@ -164,7 +164,6 @@ void Transform::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(eulerToQuat
 
 // --- world pose ----------------------------------------------------------------
 
-
 void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 Quat Transform::childRotation() const { return glm::normalize(parent_->rotation() * localRotation_); }

@@ -60,7 +60,6 @@ void PhysicsWorld::settleMove(ColliderRecord& c) {
 void PhysicsWorld::syncBodiesIn(float dt, std::uint32_t stepsLeft) {
     drivenThisStep_ = 0;
     takenBodies_.swap(listedBodies_);
-    std::sort(takenBodies_.begin(), takenBodies_.end(), joinedBefore<BodyRecord>);
     auto take = [&](BodyRecord& b) {
         b.listed = false;
         takeSettings(b);
@@ -69,10 +68,12 @@ void PhysicsWorld::syncBodiesIn(float dt, std::uint32_t stepsLeft) {
         // A move that takes more steps goes on at the next.
         if (b.component->anyPending_) list(b);
     };
-    if (engine().world.listensForContacts())
+    if (engine().world.listensForContacts()) {
         for (auto& b : bodies_) take(*b);
-    else
+    } else {
+        std::sort(takenBodies_.begin(), takenBodies_.end(), joinedBefore<BodyRecord>);
         for (BodyRecord* b : takenBodies_) take(*b);
+    }
     takenBodies_.clear();
     // Triggers that ride on bodies follow their transforms.
     for (ColliderRecord* c : riders_) {
